@@ -144,7 +144,7 @@ void write_file(const std::string& path, const std::string& text) {
     ensure_dir_for(path);
     FILE* f = std::fopen(path.c_str(), "w");
     if (!f) throw std::runtime_error("boardsim: cannot write " + path);
-    std::fputs(text.c_str(), f);
+    std::fwrite(text.data(), 1, text.size(), f);
     std::fclose(f);
 }
 

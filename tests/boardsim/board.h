@@ -24,12 +24,12 @@ inline constexpr uint32_t kFactoryZone = 0x1C00;
 
 struct BoardConfig {
     int model = 0;                        // LUMO_M00 .. LUMO_M29
-    std::optional<std::string> hw_rev;    // model id in the key block; default "lumo_mNN"
+    std::optional<std::string> hw_rev{};  // model id in the key block; default "lumo_mNN"
     std::string ethaddr = "00:26:32:f0:12:34";
     bool eeprom = true;                   // false: no EEPROM file at all
-    std::optional<std::vector<uint8_t>> key_block;  // raw key block bytes instead of hw_rev/ethaddr
-    std::vector<uint8_t> user_zone;       // calibration image at 0x0000 (empty: erased)
-    std::vector<uint8_t> factory_zone;    // calibration image at 0x1C00 (empty: erased)
+    std::optional<std::vector<uint8_t>> key_block{};  // raw key block bytes instead of hw_rev/ethaddr
+    std::vector<uint8_t> user_zone{};     // calibration image at 0x0000 (empty: erased)
+    std::vector<uint8_t> factory_zone{};  // calibration image at 0x1C00 (empty: erased)
     bool devicetree = true;               // false: no reserved-memory node
     uint32_t dma_start = 0x1000000;
     uint32_t dma_size = 0x800000;
