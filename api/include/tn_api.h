@@ -325,11 +325,288 @@ int tn_HPPrintPivotTable(const char *keys);
 
 /* ==== Calibration store (api-hw-calib) ================================== */
 
+/* Calibration of one signal path. */
+typedef struct {
+    float baseScale;      /* full-scale voltage that calibValue refers to */
+    uint32_t calibValue;  /* gain as an integer on the scale of baseScale */
+    int32_t offset;       /* code offset */
+    double gainCalc;      /* gain factor, 1.0 = no correction */
+} channel_calib_t;
+
+/* Equalisation filter coefficients of one fast ADC input. */
+typedef struct {
+    uint32_t aa;
+    uint32_t bb;
+    uint32_t pp;
+    uint32_t kk;
+} channel_filter_t;
+
+/* Integer calibration: (code - offset) * gain / base, base = 2^precision. */
+typedef struct {
+    uint32_t gain;
+    uint32_t base;
+    uint8_t precision;
+    int32_t offset;
+} uint_gain_calib_t;
+
+/* The in-memory calibration record. Entry i of an array belongs to channel i and is
+ * meaningful only below the array's count. */
+typedef struct {
+    uint8_t dataStructureId;  /* 1 to 4 per-model stored forms, 5 and 6 universal */
+    uint8_t wpCheck;          /* write counter */
+    uint8_t fast_adc_count_1_1;
+    channel_calib_t fast_adc_1_1[4];
+    channel_filter_t fast_adc_filter_1_1[4];
+    uint8_t fast_adc_count_1_20;
+    channel_calib_t fast_adc_1_20[4];
+    channel_filter_t fast_adc_filter_1_20[4];
+    uint8_t fast_adc_count_1_1_ac;
+    channel_calib_t fast_adc_1_1_ac[4];
+    uint8_t fast_adc_count_1_20_ac;
+    channel_calib_t fast_adc_1_20_ac[4];
+    uint8_t fast_dac_count_x1;
+    channel_calib_t fast_dac_x1[2];
+    uint8_t fast_dac_count_x5;
+    channel_calib_t fast_dac_x5[2];
+} tn_calib_params_t;
+
+typedef enum {
+    TN_CALIB_SUCCESS = 0,
+    TN_CALIB_ERR_NOT_LOADED = 1,     /* record unreadable; when loading, defaults are set */
+    TN_CALIB_ERR_WRITE = 2,
+    TN_CALIB_ERR_MODEL = 3,          /* no model recorded, or model outside the table */
+    TN_CALIB_ERR_DATA = 4,
+    TN_CALIB_ERR_CHANNEL = 5,
+    TN_CALIB_ERR_PARAM = 6,
+    TN_CALIB_ERR_BASE_SCALE = 7,
+    TN_CALIB_ERR_UNKNOWN_ID = 8
+} tn_calib_error;
+
+/* Queries; the first one loads the record from the user zone. Outputs are written only
+ * on success. */
+int tn_CalibGetFastADCFilter(tn_channel_calib_t channel, channel_filter_t *out);
+int tn_CalibGetFastADCFilter_1_20(tn_channel_calib_t channel, channel_filter_t *out);
+int tn_CalibGetFastADCCalibValue(tn_channel_calib_t channel, tn_acq_ac_dc_mode_calib_t mode, double *gain, int *offset);
+int tn_CalibGetFastADCCalibValue_1_20(tn_channel_calib_t channel, tn_acq_ac_dc_mode_calib_t mode, double *gain,
+                                      int *offset);
+int tn_CalibGetFastADCCalibValueI(tn_channel_calib_t channel, tn_acq_ac_dc_mode_calib_t mode, uint_gain_calib_t *out);
+int tn_CalibGetFastADCCalibValue_1_20I(tn_channel_calib_t channel, tn_acq_ac_dc_mode_calib_t mode,
+                                       uint_gain_calib_t *out);
+int tn_CalibGetFastDACCalibValue(tn_channel_calib_t channel, tn_gen_gain_calib_t gain_mode, double *gain, int *offset);
+int tn_CalibGetFastDACCalibValueI(tn_channel_calib_t channel, tn_gen_gain_calib_t gain_mode, uint_gain_calib_t *out);
+
+/* Lifecycle: load, defaults, reset, write. */
+int tn_CalibInit(void);
+int tn_CalibInitSpecific(tn_HPeModels_t model);
+int tn_GetCalibrationVersion(uint8_t *version);
+tn_calib_params_t tn_GetCalibrationSettings(void);
+tn_calib_params_t tn_GetDefaultCalibrationSettings(void);
+tn_calib_params_t tn_GetDefaultUniCalibrationSettings(void);
+int tn_CalibrationReset(bool factory, bool universal, bool bypassFilter, uint8_t version);
+int tn_CalibrationFactoryReset(bool toUniversal, uint8_t version);
+/* Recomputes calibValue from gainCalc before writing; the Ex form writes as given. */
+int tn_CalibrationWriteParams(tn_calib_params_t params, bool factory);
+int tn_CalibrationWriteParamsEx(tn_calib_params_t params, bool factory);
+int tn_CalibrationSetParams(tn_calib_params_t params);
+
+/* Raw records and printing. *data of tn_CalibGetEEPROM is released with free. */
+int tn_CalibGetEEPROM(uint8_t **data, uint16_t *size, bool factory);
+int tn_CalibConvertEEPROM(uint8_t *data, uint16_t size, tn_calib_params_t *out);
+int tn_CalibConvertToOld(tn_calib_params_t *params);
+int tn_CalibPrint(tn_calib_params_t *params);
+
+#ifdef __cplusplus
+} /* extern "C" */
+#include <string>
+/* Name of a universal record item id; "" and TN_CALIB_ERR_PARAM for an unknown id. */
+int tn_GetNameOfUniversalId(uint16_t id, std::string *name);
+extern "C" {
+#endif
+
 /* ==== Board peripherals: I2C (api-hw) =================================== */
+
+/*
+ * Status codes of every board-peripheral operation (serial port, SPI, I2C, LEDs,
+ * sensors); tn_HwGetError gives their texts.
+ */
+#define TN_HW_SUCCESS                0
+#define TN_HW_ERR_BAD_ALLOC         13
+#define TN_HW_ERR_UART_TIMEOUT      14
+#define TN_HW_ERR_INVALID_VALUE     15
+#define TN_HW_ERR_UNSUPPORTED       16
+#define TN_HW_ERR_UART_INIT         25
+#define TN_HW_ERR_UART_READ         26
+#define TN_HW_ERR_UART_WRITE        27
+#define TN_HW_ERR_UART_SET          28
+#define TN_HW_ERR_UART_GET          29
+#define TN_HW_ERR_SPI_INIT          40
+#define TN_HW_ERR_SPI_GET           41
+#define TN_HW_ERR_SPI_SET           42
+#define TN_HW_ERR_SPI_TRANSFER      43
+#define TN_HW_ERR_SPI_NO_MESSAGE    44
+#define TN_HW_ERR_SPI_INDEX         45
+#define TN_HW_ERR_I2C_INIT          60
+#define TN_HW_ERR_I2C_READ          61
+#define TN_HW_ERR_I2C_WRITE         62
+#define TN_HW_ERR_I2C_SLAVE         63
+#define TN_HW_ERR_I2C_NULL_BUFFER   64
+
+/*
+ * One I2C target (adapter path, 7-bit address 0x03..0x77, force flag) for the whole
+ * process; every transfer opens the adapter, claims the address, runs one transfer and
+ * closes it again. The IO expander and trigger-level DAC drivers replace the target
+ * with their own chip (force flag set) and leave it so.
+ */
+int tn_I2C_InitDevice(const char *device, int addr);
+int tn_I2C_setForceMode(bool force);
+int tn_I2C_getForceMode(bool *force);
+int tn_I2C_getDevAddress(int *addr);
+
+/*
+ * SMBus transfers. The block forms carry 0 to 32 bytes (one SMBus block); other counts
+ * are refused with TN_HW_ERR_INVALID_VALUE. ReadBuffer reads up to *count bytes and
+ * writes back the number read.
+ */
+int tn_I2C_SMBUS_Read(uint8_t reg, uint8_t *value);
+int tn_I2C_SMBUS_ReadWord(uint8_t reg, uint16_t *value);
+int tn_I2C_SMBUS_ReadCommand(uint8_t *value);
+int tn_I2C_SMBUS_ReadBuffer(uint8_t reg, uint8_t *buffer, int *count);
+int tn_I2C_SMBUS_Write(uint8_t reg, uint8_t value);
+int tn_I2C_SMBUS_WriteWord(uint8_t reg, uint16_t value);
+int tn_I2C_SMBUS_WriteCommand(uint8_t value);
+int tn_I2C_SMBUS_WriteBuffer(uint8_t reg, const uint8_t *buffer, int count);
+
+/* Plain I2C transfers of one message, 0 to 65535 bytes. */
+int tn_I2C_IOCTL_ReadBuffer(uint8_t *buffer, int count);
+int tn_I2C_IOCTL_WriteBuffer(const uint8_t *buffer, int count);
 
 /* ==== Board peripherals: SPI, UART, LEDs, sensors, entry points (api-hw) = */
 
+/* Peripheral version ("<version> (<revision>)", the same text as tn_GetVersion) and the
+ * text of a TN_HW_* status ("Unknown error" for any other value). */
+const char *tn_HwGetVersion(void);
+const char *tn_HwGetError(int code);
+
+/*
+ * Serial port "/dev/ttyPS1", opened raw by tn_UartInit and kept open until
+ * tn_UartRelease. The setters only store their value; tn_UartSetSettings (or the next
+ * init) applies it and takes at least 500 ms for the line to settle.
+ *   speed:     1200 to 4000000 bit/s from the supported table; another rate is stored
+ *              as -1 (tn_UartGetSpeed gives -1) and applying it fails.
+ *   bits:      0 = 6, 1 = 7, 2 = 8 data bits (default 2).
+ *   parity:    0 none, 1 even, 2 odd, 3 space, 4 mark (default 0).
+ *   stop bits: 1 = two stop bits, any other value one (default 0).
+ *   timeout:   tenths of a second a read waits for its first byte; 0 waits until data
+ *              arrives.
+ * A read returns the first chunk that arrives (up to *size bytes, count written back);
+ * a write sends all bytes.
+ */
+int tn_UartInit(void);
+int tn_UartRelease(void);
+int tn_UartSetSettings(void);
+int tn_UartRead(uint8_t *buffer, int *size);
+int tn_UartWrite(const uint8_t *buffer, int size);
+int tn_UartSetSpeed(int speed);
+int tn_UartGetSpeed(int *speed);
+int tn_UartSetBits(int bit_size);
+int tn_UartGetBits(int *bit_size);
+int tn_UartSetStopBits(int stop_bit);
+int tn_UartGetStopBits(int *stop_bit);
+int tn_UartSetParityMode(int parity);
+int tn_UartGetParityMode(int *parity);
+int tn_UartSetTimeout(uint8_t deciseconds);
+int tn_UartGetTimeout(uint8_t *deciseconds);
+
+/*
+ * SPI device "/dev/spidev2.0" (or another spidev path), open from init to release.
+ * The getters and setters work on a settings cache filled from the device at init and
+ * by tn_SPI_GetSettings; tn_SPI_SetSettings writes the cache to the device.
+ *   mode 0..3 (clock phase bit 0, polarity bit 1); state 1 = ready signal used;
+ *   CS mode 1 = chip select active high; order bit 1 = least significant bit first;
+ *   word length in bits (above 6); speed in Hz.
+ * Defaults: mode 0, chip select active low, no ready signal, MSB first, 8 bits,
+ * 50 MHz.
+ */
+int tn_SPI_Init(void);
+int tn_SPI_InitDevice(const char *device);
+int tn_SPI_Release(void);
+int tn_SPI_SetDefaultSettings(void);
+int tn_SPI_GetSettings(void);
+int tn_SPI_SetSettings(void);
+int tn_SPI_GetMode(int *mode);
+int tn_SPI_SetMode(int mode);
+int tn_SPI_GetState(int *ready);
+int tn_SPI_SetState(int ready);
+int tn_SPI_GetCSMode(int *cs_high);
+int tn_SPI_SetCSMode(int cs_high);
+int tn_SPI_GetOrderBit(int *lsb_first);
+int tn_SPI_SetOrderBit(int lsb_first);
+int tn_SPI_GetSpeed(uint32_t *speed);
+int tn_SPI_SetSpeed(uint32_t speed);
+int tn_SPI_GetWordLen(int *bits);
+int tn_SPI_SetWordLen(int bits);
+
+/*
+ * One table of messages, sent by tn_SPI_ReadWrite as a single full-duplex transfer
+ * (at most 511 messages). Each message owns copies of its transmit data (null: zeros
+ * go out) and, when asked for, a zeroed receive buffer (null: received bytes are
+ * dropped); the buffer getters hand out the table's own buffers, valid until the
+ * message or the table is replaced or the device released.
+ */
+int tn_SPI_CreateMessage(uint32_t count);
+int tn_SPI_GetMessageLen(uint32_t *count);
+int tn_SPI_SetBufferForMessage(uint32_t index, const uint8_t *tx, bool init_rx, uint32_t size, bool cs_change);
+int tn_SPI_GetRxBuffer(uint32_t index, uint8_t **buffer, uint32_t *size);
+int tn_SPI_GetTxBuffer(uint32_t index, uint8_t **buffer, uint32_t *size);
+int tn_SPI_GetCSChangeState(uint32_t index, bool *cs_change);
+int tn_SPI_ReadWrite(void);
+int tn_SPI_DestoryMessage(void);
+
+/* System LEDs (MMC activity, heartbeat) and the Ethernet connector LEDs;
+ * TN_HW_ERR_UNSUPPORTED on a board without them. */
+int tn_GetLEDMMCState(bool *on);
+int tn_SetLEDMMCState(bool on);
+int tn_GetLEDHeartBeatState(bool *on);
+int tn_SetLEDHeartBeatState(bool on);
+int tn_GetLEDEthState(bool *on);
+int tn_SetLEDEthState(bool on);
+
+/*
+ * XADC sensors. The temperature is in degrees Celsius, -1.0 when a file cannot be
+ * read. The supply voltages return 0 or -1; the supply input monitor (I4) 0, -1 when
+ * its file cannot be opened, 1 when it holds no number. raw receives the sensor code.
+ */
+float tn_GetCPUTemperature(uint32_t *raw);
+int tn_GetPowerI4(uint32_t *raw, float *volts);
+int tn_GetPowerVCCPINT(uint32_t *raw, float *volts);
+int tn_GetPowerVCCPAUX(uint32_t *raw, float *volts);
+int tn_GetPowerVCCBRAM(uint32_t *raw, float *volts);
+int tn_GetPowerVCCINT(uint32_t *raw, float *volts);
+int tn_GetPowerVCCAUX(uint32_t *raw, float *volts);
+int tn_GetPowerVCCDDR(uint32_t *raw, float *volts);
+
 /* ==== I2C chips: IO expander, trigger-level DAC (i2c-chips) ============= */
+
+/*
+ * Front-end relays on the IO expander of the boards that have them. Channel is the
+ * input or output number, 1 or 2; state 1 selects AC coupling, the 1:1 range and x5
+ * gain, state 0 DC, 1:20 and x1. Each switch is a pulse of the pulse time (50 ms unless
+ * set). They return 0, or -1 for a bad channel, a board without the expander or any bus
+ * failure.
+ */
+bool tn_initController_C(void);
+int tn_setAC_DC_C(uint8_t channel, uint8_t state);
+int tn_setAttenuator_C(uint8_t channel, uint8_t state);
+int tn_setGainOut_C(uint8_t channel, uint8_t state);
+void tn_setSleepTime_C(unsigned long ms);
+
+/*
+ * External trigger threshold, set through the trigger-level DAC (output = level / 3,
+ * 3.3 V reference). Set: 0, 2 when the DAC cannot be read, 3 when the new setting
+ * cannot be written (also for a NaN level). Get: 0, or 2 when the DAC cannot be read.
+ */
+int tn_setExtTriggerLevel(float volts);
+int tn_getExtTriggerLevel(float *volts);
 
 /* ==== Housekeeping and digital pins (api/src) =========================== */
 
@@ -354,11 +631,174 @@ void tn_deleteBuffer(buffers_t* buffer);
 
 /* ==== Generator (api/src) =============================================== */
 
+/*
+ * The generator's selector enums hold any int in C++ as they do in C, so a value
+ * outside the set reaches the setter, which refuses it, instead of being undefined.
+ */
+#ifdef __cplusplus
+#define TN_GEN_ENUM enum : int
+#else
+#define TN_GEN_ENUM enum
+#endif
+
+/* Waveform kinds. Noise comes from the FPGA's noise source, not from the sample memory. */
+typedef TN_GEN_ENUM {
+    TN_WAVEFORM_SINE = 0,
+    TN_WAVEFORM_SQUARE = 1,
+    TN_WAVEFORM_TRIANGLE = 2,
+    TN_WAVEFORM_RAMP_UP = 3,
+    TN_WAVEFORM_RAMP_DOWN = 4,
+    TN_WAVEFORM_DC = 5,
+    TN_WAVEFORM_PWM = 6,
+    TN_WAVEFORM_ARBITRARY = 7,
+    TN_WAVEFORM_DC_NEG = 8,
+    TN_WAVEFORM_SWEEP = 9,
+    TN_WAVEFORM_NOISE = 10
+} tn_waveform_t;
+
+typedef TN_GEN_ENUM {
+    TN_GEN_MODE_CONTINUOUS = 0,
+    TN_GEN_MODE_BURST = 1
+} tn_gen_mode_t;
+
+typedef TN_GEN_ENUM {
+    TN_GEN_SWEEP_LINEAR = 0,
+    TN_GEN_SWEEP_EXPONENTIAL = 1
+} tn_gen_sweep_mode_t;
+
+typedef TN_GEN_ENUM {
+    TN_GEN_SWEEP_ONE_WAY = 0,
+    TN_GEN_SWEEP_UP_DOWN = 1
+} tn_gen_sweep_dir_t;
+
+/* Load mode 1 (50 ohm) writes amplitude and offset at twice the value passed. */
+typedef TN_GEN_ENUM {
+    TN_GEN_LOAD_HIGH_Z = 0,
+    TN_GEN_LOAD_50_OHM = 1
+} tn_gen_load_mode_t;
+
+/* Generator trigger source; 2 and 3 are the block's other trigger inputs. */
+typedef TN_GEN_ENUM {
+    TN_GEN_TRIG_SRC_INTERNAL = 1,
+    TN_GEN_TRIG_SRC_INPUT_2 = 2,
+    TN_GEN_TRIG_SRC_INPUT_3 = 3
+} tn_trig_src_t;
+
 /* Output gain; the register layer takes it for the amplitude and offset words. */
-typedef enum {
+typedef TN_GEN_ENUM {
     TN_GAIN_1X = 0,
     TN_GAIN_5X = 1
 } tn_gen_gain_t;
+
+/*
+ * Generator outputs: channel TN_CH_1 is output 1, TN_CH_2 output 2. Every function
+ * returns 0 or a TN_ERR_ code. Those marked [DAC] return TN_ERR_COMMAND_NOT_SUPPORTED
+ * on a board without a fast DAC, [DMA] on a board without the DMA option, [50R]
+ * without the 50-ohm mode. A function that reaches the generator registers returns
+ * TN_ERR_API_NOT_INIT while the generator block is not mapped (before tn_Init, after
+ * tn_Release); the getters of stored settings answer at any time.
+ */
+
+/* Restores every output's defaults. [DAC] */
+int tn_GenReset(void);
+
+/* Output on and off. [DAC] */
+int tn_GenOutDisable(tn_channel_t channel);
+int tn_GenOutEnable(tn_channel_t channel);
+int tn_GenOutIsEnabled(tn_channel_t channel, bool *value);
+int tn_GenOutEnableSync(bool enable);
+
+/* Levels in volts. The origin is unit amplitude scale and the calibrated zero. [DAC] */
+int tn_GenSetAmplitudeAndOffsetOrigin(tn_channel_t channel);
+int tn_GenAmp(tn_channel_t channel, float amplitude);
+int tn_GenGetAmp(tn_channel_t channel, float *amplitude);
+int tn_GenOffset(tn_channel_t channel, float offset);
+int tn_GenGetOffset(tn_channel_t channel, float *offset);
+
+/* Frequencies in Hz, 0 to half the fast DAC rate. FreqDirect keeps the sample table. [DAC] */
+int tn_GenFreq(tn_channel_t channel, float frequency);
+int tn_GenFreqDirect(tn_channel_t channel, float frequency);
+int tn_GenGetFreq(tn_channel_t channel, float *frequency);
+int tn_GenSweepStartFreq(tn_channel_t channel, float frequency);
+int tn_GenGetSweepStartFreq(tn_channel_t channel, float *frequency);
+int tn_GenSweepEndFreq(tn_channel_t channel, float frequency);
+int tn_GenGetSweepEndFreq(tn_channel_t channel, float *frequency);
+
+/* Waveform shape: phase in degrees (-360 to 360), duty cycle 0 to 1, rise and fall
+ * times in microseconds (held within 1/10000 and 1/10 of the period). [DAC] */
+int tn_GenPhase(tn_channel_t channel, float phase);
+int tn_GenGetPhase(tn_channel_t channel, float *phase);
+int tn_GenWaveform(tn_channel_t channel, tn_waveform_t type);
+int tn_GenGetWaveform(tn_channel_t channel, tn_waveform_t *type);
+int tn_GenSweepMode(tn_channel_t channel, tn_gen_sweep_mode_t mode);
+int tn_GenGetSweepMode(tn_channel_t channel, tn_gen_sweep_mode_t *mode);
+int tn_GenSweepDir(tn_channel_t channel, tn_gen_sweep_dir_t mode);
+int tn_GenGetSweepDir(tn_channel_t channel, tn_gen_sweep_dir_t *mode);
+int tn_GenDutyCycle(tn_channel_t channel, float ratio);
+int tn_GenGetDutyCycle(tn_channel_t channel, float *ratio);
+int tn_GenRiseTime(tn_channel_t channel, float time);
+int tn_GenGetRiseTime(tn_channel_t channel, float *time);
+int tn_GenFallTime(tn_channel_t channel, float time);
+int tn_GenGetFallTime(tn_channel_t channel, float *time);
+
+/* Arbitrary table: 1 to 16384 samples within the output full scale, played as
+ * normalised values. The getters take the buffer's capacity in floats and give the
+ * stored length, or TN_ERR_BUFFER_TOO_SMALL with *length left at the capacity. [DAC] */
+int tn_GenArbWaveform(tn_channel_t channel, float *waveform, int length);
+int tn_GenArbWaveformNP(tn_channel_t channel, float *waveform, int length);
+int tn_GenGetArbWaveform(tn_channel_t channel, float *waveform, int capacity, uint32_t *length);
+int tn_GenGetArbWaveformNP(tn_channel_t channel, float *waveform, int capacity, uint32_t *length);
+
+/* Bursts: count 1 to 65535 periods, repetitions 1 to 65536, period 1 to 500000000
+ * microseconds (raised to the burst length). Levels in volts. [DAC] */
+int tn_GenMode(tn_channel_t channel, tn_gen_mode_t mode);
+int tn_GenGetMode(tn_channel_t channel, tn_gen_mode_t *mode);
+int tn_GenBurstCount(tn_channel_t channel, int num);
+int tn_GenGetBurstCount(tn_channel_t channel, int *num);
+int tn_GenBurstRepetitions(tn_channel_t channel, int repetitions);
+int tn_GenGetBurstRepetitions(tn_channel_t channel, int *repetitions);
+int tn_GenBurstPeriod(tn_channel_t channel, uint32_t period);
+int tn_GenGetBurstPeriod(tn_channel_t channel, uint32_t *period);
+int tn_GenBurstLastValue(tn_channel_t channel, float amplitude);
+int tn_GenGetBurstLastValue(tn_channel_t channel, float *amplitude);
+int tn_GenSetInitGenValue(tn_channel_t channel, float amplitude);
+int tn_GenGetInitGenValue(tn_channel_t channel, float *amplitude);
+
+/* Triggers and state machines. [DAC] */
+int tn_GenTriggerSource(tn_channel_t channel, tn_trig_src_t src);
+int tn_GenGetTriggerSource(tn_channel_t channel, tn_trig_src_t *src);
+int tn_GenTriggerOnly(tn_channel_t channel);
+int tn_GenTriggerOnlyBoth(void);
+int tn_GenSynchronise(void);
+int tn_GenResetTrigger(tn_channel_t channel);
+int tn_GenResetChannelSM(tn_channel_t channel);
+
+/* External trigger debouncer of both outputs, in microseconds. [DAC] */
+int tn_GenSetExtTriggerDebouncerUs(double value);
+int tn_GenGetExtTriggerDebouncerUs(double *value);
+
+/* Output gain (x5 amplifier boards) and load mode. [50R] on the load mode only. */
+int tn_GenSetGainOut(tn_channel_t channel, tn_gen_gain_t mode);
+int tn_GenGetGainOut(tn_channel_t channel, tn_gen_gain_t *mode);
+int tn_GenSetLoadMode(tn_channel_t channel, tn_gen_load_mode_t mode);
+int tn_GenGetLoadMode(tn_channel_t channel, tn_gen_load_mode_t *mode);
+
+/* DAC temperature protection, on boards that have it (else TN_ERR_COMMAND_NOT_SUPPORTED). */
+int tn_SetEnableTempProtection(tn_channel_t channel, bool enable);
+int tn_GetEnableTempProtection(tn_channel_t channel, bool *enable);
+int tn_SetLatchTempAlarm(tn_channel_t channel, bool status);
+int tn_GetLatchTempAlarm(tn_channel_t channel, bool *status);
+int tn_GetRuntimeTempAlarm(tn_channel_t channel, bool *status);
+
+/* DMA playback from a window [start, end) of the reserved memory: end - start a
+ * multiple of 0x80; samples normalised to -1..1 (0..1 on an unsigned DAC). [DMA] */
+int tn_GenAxiReserveMemory(tn_channel_t channel, uint32_t start, uint32_t end);
+int tn_GenAxiReleaseMemory(tn_channel_t channel);
+int tn_GenAxiSetDecimationFactor(tn_channel_t channel, uint32_t decimation);
+int tn_GenAxiGetDecimationFactor(tn_channel_t channel, uint32_t *decimation);
+int tn_GenAxiSetEnable(tn_channel_t channel, bool state);
+int tn_GenAxiGetEnable(tn_channel_t channel, bool *state);
+int tn_GenAxiWriteWaveform(tn_channel_t channel, float *samples, int count);
 
 #ifdef __cplusplus
 }
