@@ -610,6 +610,65 @@ int tn_getExtTriggerLevel(float *volts);
 
 /* ==== Housekeeping and digital pins (api/src) =========================== */
 
+/* Source of the trigger output on the digital pins. */
+typedef enum {
+    TN_OUT_TR_ADC = 0,
+    TN_OUT_TR_DAC = 1
+} tn_outTiggerMode_t;
+
+/*
+ * Housekeeping block, between tn_Init and tn_Release (TN_ERR_API_NOT_INIT while it is
+ * not mapped). The GPIO state getters read the sensed input words, the setters write the
+ * output words.
+ */
+int tn_IdGetID(uint32_t *id);
+int tn_IdGetDNA(uint64_t *dna);
+int tn_GetFreqCounter(uint32_t *value);
+int tn_LEDSetState(uint32_t state);
+int tn_LEDGetState(uint32_t *state);
+int tn_GPIOpSetDirection(uint32_t direction);
+int tn_GPIOpGetDirection(uint32_t *direction);
+int tn_GPIOnSetDirection(uint32_t direction);
+int tn_GPIOnGetDirection(uint32_t *direction);
+int tn_GPIOpSetState(uint32_t state);
+int tn_GPIOpGetState(uint32_t *state);
+int tn_GPIOnSetState(uint32_t state);
+int tn_GPIOnGetState(uint32_t *state);
+int tn_EnableDigitalLoop(bool enable);
+
+/*
+ * Digital pins: 0..7 the LEDs (always outputs), 8 + i P pin i, 19 + i N pin i, for i
+ * below the board's pin count of that bank (else TN_ERR_UNSUPPORTED_FEATURE; a
+ * negative pin gives TN_ERR_INVALID_PIN). Setting a state changes only that pin's output
+ * latch; getting a GPIO state reads the sensed level.
+ */
+int tn_DpinReset(void);
+int tn_DpinSetDirection(tn_dpin_t pin, tn_pinDirection_t direction);
+int tn_DpinGetDirection(tn_dpin_t pin, tn_pinDirection_t *direction);
+int tn_DpinSetState(tn_dpin_t pin, tn_pinState_t state);
+int tn_DpinGetState(tn_dpin_t pin, tn_pinState_t *state);
+
+/* PLL control: TN_ERR_COMMAND_NOT_SUPPORTED on boards without it. */
+int tn_GetPllControlEnable(bool *enable);
+int tn_SetPllControlEnable(bool enable);
+int tn_GetPllControlLocked(bool *locked);
+
+/* Trigger output on the digital pins and CAN mode: not on the LUMO_M25..M29 layout. */
+int tn_SetDpinEnableTrigOutput(bool enable);
+int tn_GetDpinEnableTrigOutput(bool *enable);
+int tn_SetSourceTrigOutput(tn_outTiggerMode_t mode);
+int tn_GetSourceTrigOutput(tn_outTiggerMode_t *mode);
+int tn_SetCANModeEnable(bool enable);
+int tn_GetCANModeEnable(bool *enable);
+
+/*
+ * External trigger level in volts, within the board's range (TN_ERR_OUT_OF_RANGE
+ * outside it or for NaN); TN_ERR_BUS_READ / TN_ERR_BUS_WRITE when the DAC cannot be
+ * read or written. The getter gives the last level set successfully (0 at first).
+ */
+int tn_SetExternalTriggerLevel(float level);
+int tn_GetExternalTriggerLevel(float *level);
+
 /* ==== Reserved memory and sample buffer sets (api/src) ================== */
 
 /* A caller-owned set of per-channel sample arrays, all of one length. Slot k of each
