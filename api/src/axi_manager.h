@@ -17,6 +17,11 @@ struct block_t {
 int axi_initManager();
 int axi_releaseManager();
 int axi_reserveMemory(uint32_t start, uint32_t size, uint64_t* index);
+// Reserves a block in place of the block `previous` (0: none): the new block is checked
+// and mapped as by axi_reserveMemory, with `previous` left out of the overlap test, and
+// `previous` is released only once the new block is in place. On failure both stay
+// as they were (the attempt still consumes an index).
+int axi_replaceMemory(uint64_t previous, uint32_t start, uint32_t size, uint64_t* index);
 int axi_releaseMemory(uint64_t index);
 int axi_getMapped(uint64_t index, uint16_t** mapped, uint32_t* size);
 int axi_getOSReservedRegion(uint32_t* start, uint32_t* size);
