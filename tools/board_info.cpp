@@ -10,9 +10,9 @@ int main() {
         std::fprintf(stderr, "\nno board model detected (status %d)\n", status);
         return 1;
     }
-    char* name = nullptr;
-    char* eeprom = nullptr;
-    char* mac = nullptr;
+    const char* name = nullptr;
+    const char* eeprom = nullptr;
+    const char* mac = nullptr;
     tn_HPGetModelName(&name);
     tn_HPGetModelEEPROM(&eeprom);
     tn_HPGetModelETH_MAC_Address(&mac);
