@@ -6,7 +6,6 @@
 #include "common.h"
 #include "generate.h"
 #include "log.h"
-#include "saturate.h"
 
 uint64_t asg_axi_mem_reserved_index[4] = {0, 0, 0, 0};
 uint32_t asg_axi_reserved_samples_count[4] = {0, 0, 0, 0};
@@ -31,6 +30,46 @@ constexpr uint32_t kMaxDecimation = 65535;
             return TN_ERR_COMMAND_NOT_SUPPORTED;                                       \
         }                                                                              \
     } while (0)
+
+// Index of the first sample outside [lower, upper] (NaN included), or count. Whole
+// blocks are tested without an early exit, so the test vectorises; only the block
+// holding the first bad sample is scanned one by one.
+uint32_t first_out_of_range(const float* samples, uint32_t count, float lower, float upper) {
+    constexpr uint32_t kBlock = 256;
+    uint32_t k = 0;
+    for (; count - k >= kBlock; k += kBlock) {
+        int in_range = 1;
+        for (uint32_t i = 0; i < kBlock; ++i) {
+            in_range &= static_cast<int>(samples[k + i] >= lower) & static_cast<int>(samples[k + i] <= upper);
+        }
+        if (!in_range) break;
+    }
+    while (k < count && samples[k] >= lower && samples[k] <= upper) ++k;
+    return k;
+}
+
+// Normalised samples as DAC codes: the code rule with full scale 1.0, gain 1 and
+// offset 0. Samples are clamped to [-1, 1] ([0, 1] unsigned), so the scaled value v
+// lies within +-2^bits. There roundf(v) is trunc(v) moved one step away from zero
+// when the fraction v - trunc(v) (exact in float) reaches one half; written that way
+// the loop has no branches or library calls and vectorises.
+void write_codes(const float* samples, uint16_t* window, uint32_t count, uint8_t bits, bool is_signed) {
+    const int32_t limit = static_cast<int32_t>(uint32_t{1} << (is_signed ? bits - 1 : bits));
+    const float scale = static_cast<float>(limit);
+    const float low = is_signed ? -1.0f : 0.0f;
+    const uint32_t mask = static_cast<uint32_t>((uint64_t{1} << bits) - 1);
+    for (uint32_t k = 0; k < count; ++k) {
+        float x = samples[k];
+        x = x > 1.0f ? 1.0f : x;
+        x = x < low ? low : x;
+        const float v = scale * x;
+        const int32_t t = static_cast<int32_t>(v);
+        const float fraction = v - static_cast<float>(t);
+        int32_t c = t + static_cast<int32_t>(fraction >= 0.5f) - static_cast<int32_t>(fraction <= -0.5f);
+        c = c > limit - 1 ? limit - 1 : c;  // only +limit can exceed; -limit is a valid code
+        window[k] = static_cast<uint16_t>(static_cast<uint32_t>(c) & mask);
+    }
+}
 
 }  // namespace
 
@@ -137,34 +176,17 @@ int gen_axi_WriteWaveform(tn_channel_t channel, float* samples, uint32_t count) 
             return TN_ERR_OUT_OF_RANGE;
         }
     }
-    // Samples are normalised: the code rule with full scale 1.0, gain 1 and offset 0.
+    // The range check runs first; the samples before the first one outside it are
+    // still written, as a sample-by-sample write would leave them.
     const float lower = is_signed ? -outFs : 0.0f;
     const float upper = outFs;
-    const float clampLow = is_signed ? -1.0f : 0.0f;
-    const int32_t limit = static_cast<int32_t>(uint32_t{1} << (is_signed ? bits - 1 : bits));
-    const float scale = static_cast<float>(limit);
-    const uint32_t mask = static_cast<uint32_t>((uint64_t{1} << bits) - 1);
-    for (uint32_t k = 0; k < count; ++k) {
-        float x = samples[k];
-        if (!(x >= lower && x <= upper)) {  // NaN fails too
-            TN_LOG_E("The signal is greater than acceptable. Min %f Max %f", static_cast<double>(lower),
-                     static_cast<double>(upper));
-            return TN_ERR_NOT_NORMALIZED;
-        }
-        if (x > 1.0f) {
-            x = 1.0f;
-        } else if (x < clampLow) {
-            x = clampLow;
-        }
-        int32_t c = sat_cast<int32_t>(std::roundf(scale * x));
-        if (c >= limit) {
-            c = limit - 1;
-        } else if (c < -limit) {
-            c = -limit;
-        }
-        uint32_t code = static_cast<uint32_t>(c);
-        if (c < 0) code &= mask;
-        window[k] = static_cast<uint16_t>(code);
+    const uint32_t valid = first_out_of_range(samples, count, lower, upper);
+    write_codes(samples, window, valid, bits, is_signed);
+    if (valid < count) {
+        TN_LOG_E("The signal is greater than acceptable. Min %f Max %f", static_cast<double>(lower),
+                 static_cast<double>(upper));
+        __sync_synchronize();
+        return TN_ERR_NOT_NORMALIZED;
     }
     // The FPGA reads the window once the output is triggered: finish the stores first.
     __sync_synchronize();

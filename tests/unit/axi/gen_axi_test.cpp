@@ -2,6 +2,7 @@
 // codes in the window, on the simulated board.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <limits>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "axi_manager.h"
+#include "convert.h"
 #include "gen_axi.h"
 #include "genreg/genreg_fixture.h"
 
@@ -298,6 +300,34 @@ GEN_BOARD_TEST(GenAxi, SamplesBecomeDacCodes) {
                   }));
         EXPECT_EQ(codes, window_words(start, codes.size())) << "output " << out + 1;
     }
+}
+
+// The window writer computes its codes its own way for speed; they must equal the
+// code rule of cmn_convertToCnt (full scale 1, gain 1, offset 0) for every sample,
+// above all at and beside each half-code boundary where rounding decides.
+GEN_BOARD_TEST(GenAxi, CodesEqualTheCodeRuleAtEveryRoundingBoundary) {
+    std::vector<float> s;
+    for (int i = -8192; i < 8192; ++i) {
+        const float half = (static_cast<float>(i) + 0.5f) / 8192.0f;
+        s.push_back(static_cast<float>(i) / 8192.0f);
+        s.push_back(half);
+        s.push_back(std::nextafter(half, 2.0f));
+        s.push_back(std::nextafter(half, -2.0f));
+    }
+    s.insert(s.end(), {1.0f, -1.0f, 0.0f, -0.0f, 1e-30f, -1e-30f, std::nextafter(1.0f, 0.0f)});
+    while (s.size() % 64 != 0) s.push_back(0.25f);
+    const uint32_t n = static_cast<uint32_t>(s.size());
+    ASSERT_EQ(TN_SUCCESS, gen_axi_ReserveMemory(TN_CH_1, R, R + n * 2));
+    ASSERT_EQ(TN_SUCCESS, gen_axi_WriteWaveform(TN_CH_1, s.data(), n));
+    const std::vector<uint16_t> words = window_words(R, n);
+    int wrong = 0;
+    for (uint32_t k = 0; k < n; ++k) {
+        const uint32_t expected = cmn_convertToCnt(s[k], 14, 1.0f, true, 1.0, 0);
+        if (words[k] != expected && wrong++ < 5) {
+            ADD_FAILURE() << "sample " << s[k] << ": 0x" << std::hex << words[k] << ", rule gives 0x" << expected;
+        }
+    }
+    EXPECT_EQ(0, wrong);
 }
 
 GEN_BOARD_TEST(GenAxi, SampleOutsideTheFullScaleStopsTheWrite) {
