@@ -1,17 +1,13 @@
 // Public entry points of the board peripherals (serial port, SPI, LEDs, sensors), their
 // status texts and the library version. The I2C entry points live with the I2C layer.
-#include <cstdio>
-
 #include "led_system.h"
 #include "sensors.h"
 #include "spi.h"
 #include "tn_api.h"
 #include "uart.h"
+#include "version.h"
 
 namespace {
-
-constexpr const char* kLibVersion = "5.31-118";
-constexpr const char* kRevision = "9d0e7b58f";
 
 char version[50];
 
@@ -49,8 +45,7 @@ constexpr StatusText kStatusTexts[] = {
 extern "C" {
 
 const char* tn_HwGetVersion(void) {
-    std::snprintf(version, sizeof version, "%s (%s)", kLibVersion, kRevision);
-    return version;
+    return tn_formatVersion(version, sizeof version);
 }
 
 const char* tn_HwGetError(int code) {

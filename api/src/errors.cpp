@@ -1,11 +1,7 @@
-#include <cstdio>
-
 #include "tn_api.h"
+#include "version.h"
 
 namespace {
-
-constexpr const char* kLibVersion = "5.31-118";
-constexpr const char* kRevision = "9d0e7b58f";
 
 char version[50];
 
@@ -45,8 +41,7 @@ constexpr const char* kErrorTexts[] = {
 }  // namespace
 
 extern "C" const char* tn_GetVersion(void) {
-    std::snprintf(version, sizeof version, "%s (%s)", kLibVersion, kRevision);
-    return version;
+    return tn_formatVersion(version, sizeof version);
 }
 
 extern "C" const char* tn_GetError(int code) {
