@@ -1,5 +1,7 @@
 // Lays a simulated board and runs a program on it:
-//   ns-run boardsim [--model N] [--hw-rev ID] [--ethaddr MAC] [--no-eeprom] -- PROGRAM [ARGS...]
+//   ns-run boardsim [--model N] [--hw-rev ID] [--ethaddr MAC] [--no-eeprom] [--erased-calib] -- PROGRAM [ARGS...]
+// The user and factory zones hold the model's default calibration record unless
+// --erased-calib leaves them erased.
 #include <unistd.h>
 
 #include <cstdio>
@@ -8,15 +10,18 @@
 #include <string>
 
 #include "board.h"
+#include "sim_calib_image.h"
 
 static int usage() {
     std::fprintf(stderr,
-                 "usage: boardsim [--model N] [--hw-rev ID] [--ethaddr MAC] [--no-eeprom] -- PROGRAM [ARGS...]\n");
+                 "usage: boardsim [--model N] [--hw-rev ID] [--ethaddr MAC] [--no-eeprom] [--erased-calib] -- "
+                 "PROGRAM [ARGS...]\n");
     return 2;
 }
 
 int main(int argc, char** argv) {
     boardsim::BoardConfig cfg;
+    bool erased_calib = false;
     int i = 1;
     for (; i < argc; ++i) {
         std::string a = argv[i];
@@ -32,11 +37,17 @@ int main(int argc, char** argv) {
             cfg.ethaddr = argv[++i];
         } else if (a == "--no-eeprom") {
             cfg.eeprom = false;
+        } else if (a == "--erased-calib") {
+            erased_calib = true;
         } else {
             return usage();
         }
     }
     if (i >= argc) return usage();
+    if (!erased_calib) {
+        cfg.user_zone = boardsim::calib::default_image(cfg.model);
+        cfg.factory_zone = cfg.user_zone;
+    }
     boardsim::make_board(cfg);
     ::execvp(argv[i], argv + i);
     std::perror(argv[i]);

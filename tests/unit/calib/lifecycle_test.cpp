@@ -1,0 +1,428 @@
+// Loading, defaults, queries, writing, reset and factory reset on simulated boards.
+// The detected model and the loaded record are per process, so every case runs in a
+// fresh child on a board of its own.
+#include <unistd.h>
+
+#include <cstring>
+
+#include "board.h"
+#include "calib.h"
+#include "calib_lifecycle.h"
+#include "calib_test_util.h"
+#include "convert.h"
+
+namespace {
+
+using namespace calibtest;
+
+// ---- loading -------------------------------------------------------------------
+
+struct LoadCase {
+    int model;
+    bool universal;
+    const char* name;
+};
+constexpr LoadCase kLoadCases[] = {
+    {0, false, "V1_M00"},       {21, false, "V1_M21"},     {4, false, "V4_M04"},        {10, false, "V2_M10"},
+    {11, false, "V3_M11"},      {2, true, "Universal_M02"}, {3, true, "Universal_M03"}, {8, true, "Universal_M08"},
+    {16, true, "Universal_M16"},
+};
+
+class CalibLoad : public ::testing::TestWithParam<LoadCase> {};
+
+TEST_P(CalibLoad, UserZoneInTheFormOfTheModel) {
+    const LoadCase c = GetParam();
+    EXPECT_IN_CHILD({
+        img::Record r = distinct_record(c.model, c.universal);
+        if (c.universal) {
+            board(c.model, img::universal_image(6, r.wp, img::universal_items(c.model, r)));
+            if (img::form_id(c.model) == 4)
+                for (img::Filter& f : r.filter_1_1) f = {};  // no filter items in this family
+        } else {
+            board(c.model, img::per_model_image(c.model, r));
+            r = as_read(c.model, r);
+        }
+        Stderr err;
+        EXPECT_EQ(TN_CALIB_SUCCESS, tn_CalibInit());
+        EXPECT_EQ(Lines{}, err.take());
+        const Scales s = c.universal ? kUniversalScales : form_scales(c.model);
+        expect_record_eq(expected(c.model, r, s, c.universal, true), tn_GetCalibrationSettings());
+        uint8_t version = 0;
+        EXPECT_EQ(TN_CALIB_SUCCESS, tn_GetCalibrationVersion(&version));
+        EXPECT_EQ(c.universal ? 6 : img::form_id(c.model), version);
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P(Models, CalibLoad, ::testing::ValuesIn(kLoadCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(CalibLoad, TheModelChoosesTheFormNotTheRecordId) {
+    EXPECT_IN_CHILD({
+        img::Record r = distinct_record(0, false);
+        r.id = 2;  // the id of form V3, on a board whose form is V1
+        board(0, img::v1_image(r));
+        EXPECT_EQ(TN_CALIB_SUCCESS, tn_CalibInit());
+        expect_record_eq(expected(0, r, form_scales(0), false, true), tn_GetCalibrationSettings());
+    });
+}
+
+TEST(CalibLoad, FactoryZoneOnRequest) {
+    EXPECT_IN_CHILD({
+        const img::Record r = distinct_record(9, false);
+        board(9, img::default_image(9), img::v2_image(r));
+        EXPECT_EQ(TN_CALIB_SUCCESS, calib_Init(true));
+        expect_record_eq(expected(9, r, form_scales(9), false, true), tn_GetCalibrationSettings());
+    });
+}
+
+TEST(CalibLoad, WithoutEepromDefaultsOfModelTwoAndNoModelRecorded) {
+    EXPECT_IN_CHILD({
+        boardsim::make_board({.model = 12, .eeprom = false});
+        const Lines failed_load = {"[hp_cmn_Init] Error open eeprom: 2", "E Can't load TN model version. Err: 3",
+                                   "E Error opening eeprom file.", "E Can't read calibration header. Set by default."};
+        Stderr err;
+        EXPECT_EQ(TN_CALIB_ERR_NOT_LOADED, tn_CalibInit());
+        EXPECT_EQ(failed_load, err.take());
+        const tn_calib_params_t p = tn_GetCalibrationSettings();
+        expect_record_eq(defaults_of(2), p);
+        EXPECT_EQ(1, p.dataStructureId);
+        EXPECT_EQ(858993459u, p.fast_adc_1_1[1].calibValue);
+        EXPECT_EQ(42949672u, p.fast_adc_1_20[0].calibValue);
+        EXPECT_EQ(42949672u, p.fast_dac_x1[1].calibValue);
+        EXPECT_FALSE(g_model_loaded);
+        EXPECT_EQ(LUMO_M02, g_model);
+
+        // No model recorded: every query runs detection and loading again.
+        for (int i = 0; i < 2; ++i) {
+            double gain = -1;
+            int offset = -1;
+            EXPECT_EQ(TN_CALIB_ERR_NOT_LOADED, tn_CalibGetFastDACCalibValue(TN_CH_1_CALIB, TN_GAIN_1X_CALIB, &gain, &offset));
+            Lines want = failed_load;
+            want.push_back("E Err: 1");
+            EXPECT_EQ(want, err.take());
+            EXPECT_EQ(-1, gain);
+            EXPECT_EQ(-1, offset);
+        }
+        uint8_t version = 9;
+        EXPECT_EQ(TN_CALIB_ERR_NOT_LOADED, tn_GetCalibrationVersion(&version));
+        EXPECT_EQ(0, version);
+    });
+}
+
+// The first query loads the record; a load that fell back to the defaults fails that
+// query only.
+TEST(CalibLoad, FirstQueryLoads) {
+    EXPECT_IN_CHILD({
+        const img::Record r = distinct_record(0, false);
+        board(0, img::v1_image(r));
+        double gain = 0;
+        int offset = 0;
+        EXPECT_EQ(TN_CALIB_SUCCESS, tn_CalibGetFastADCCalibValue(TN_CH_2_CALIB, TN_DC_CALIB, &gain, &offset));
+        EXPECT_EQ(double(r.adc_1_1[1].calib) / 858993459.0, gain);
+        EXPECT_EQ(r.adc_1_1[1].offset, offset);
+        EXPECT_TRUE(g_model_loaded);
+        EXPECT_EQ(LUMO_M00, g_model);
+    });
+    EXPECT_IN_CHILD({
+        board(5, img::universal_image(6, 0, {{1, img::kUniOne}}, 600));
+        double gain = -1;
+        int offset = -1;
+        Stderr err;
+        EXPECT_EQ(TN_CALIB_ERR_NOT_LOADED, tn_CalibGetFastDACCalibValue(TN_CH_1_CALIB, TN_GAIN_1X_CALIB, &gain, &offset));
+        EXPECT_EQ((Lines{"E More elements for universal calibration than allowed 600 max 512. Set by default.",
+                         "E Err: 1"}),
+                  err.take());
+        EXPECT_EQ(-1, gain);
+        EXPECT_EQ(TN_CALIB_SUCCESS, tn_CalibGetFastDACCalibValue(TN_CH_1_CALIB, TN_GAIN_1X_CALIB, &gain, &offset));
+        EXPECT_EQ(1.0, gain);
+        EXPECT_EQ(0, offset);
+        expect_record_eq(defaults_of(5), tn_GetCalibrationSettings());
+    });
+}
+
+struct UnreadableCase {
+    const char* name;
+    int model;
+    size_t eeprom_size;  // EEPROM cut to this length
+    Lines log;
+};
+
+TEST(CalibLoad, UnreadableRecordsFallBackToDefaults) {
+    const UnreadableCase cases[] = {
+        {"header", 0, 0x1C00 + 5, {"E Can't read calibration header. Set by default."}},
+        {"v1", 1, 0x1C00 + 100, {"E Can't load calibration v1. Set by default."}},
+        {"v4", 3, 0x1C00 + 100, {"E Can't load calibration v1. Set by default."}},
+        {"v2", 8, 0x1C00 + 150, {"E Can't load calibration v2. Set by default."}},
+        {"v3", 13, 0x1C00 + 100, {"E Can't load calibration v3. Set by default."}},
+    };
+    for (const UnreadableCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_IN_CHILD({
+            // The factory zone sits at the end, so cutting the file keeps the key block.
+            board(c.model, {}, img::default_image(c.model));
+            boardsim::eeprom_write(boardsim::kFactoryZone, img::per_model_image(c.model, distinct_record(c.model, false)));
+            ASSERT_EQ(0, ::truncate(boardsim::kEeprom, off_t(c.eeprom_size)));
+            Stderr err;
+            EXPECT_EQ(TN_CALIB_ERR_NOT_LOADED, calib_Init(true));
+            EXPECT_EQ(c.log, err.take());
+            expect_record_eq(defaults_of(c.model), tn_GetCalibrationSettings());
+        });
+    }
+    EXPECT_IN_CHILD({
+        const img::Record r = img::default_universal_record(0);
+        std::vector<uint8_t> image = img::universal_image(6, 0, img::universal_items(0, r));
+        board(0, {}, image);
+        ASSERT_EQ(0, ::truncate(boardsim::kEeprom, off_t(0x1C00 + image.size() - 1)));
+        Stderr err;
+        EXPECT_EQ(TN_CALIB_ERR_NOT_LOADED, calib_Init(true));
+        EXPECT_EQ((Lines{"E Can't load universal calibration. Set by default."}), err.take());
+    });
+}
+
+// A blank or damaged zone must not leave gains that stop the process later (a zero
+// gain is fatal in the sample conversion): initialisation fails with the defaults.
+struct DamagedCase {
+    const char* name;
+    int model;
+    std::vector<uint8_t> zone;  // empty: erased
+    Lines log;
+};
+
+TEST(CalibLoad, BlankOrDamagedZoneFailsCleanlyOnDefaults) {
+    img::Record zero_dac = img::default_record(0);
+    zero_dac.dac_x1[1].calib = 0;
+    std::vector<img::Item> no_gain;
+    for (const img::Item& it : img::universal_items(14, img::default_universal_record(14)))
+        if (it.id != 3) no_gain.push_back(it);
+    const DamagedCase cases[] = {
+        {"erased V1", 0, {}, {"E Invalid gain fast_adc_1_1[0] = 5.000000"}},
+        {"erased V4", 4, {}, {"E Invalid gain fast_adc_1_1[0] = 5.000000"}},
+        {"erased V2", 8, {}, {"E Invalid gain fast_adc_1_1[0] = 5.000000"}},
+        {"erased V3", 15, {}, {"E Invalid gain fast_adc_1_1[0] = 5.000000"}},
+        {"zeroed", 17, std::vector<uint8_t>(256, 0), {"E Invalid gain fast_adc_1_1[0] = 0.000000"}},
+        {"zero output gain", 0, img::v1_image(zero_dac), {"E Invalid gain fast_dac_x1[1] = 0.000000"}},
+        {"missing gain item", 14, img::universal_image(6, 0, no_gain),
+         {"E Missing calib item DAC Ch2 Gain (3) .", "", "E Invalid gain fast_dac_x1[1] = 0.000000"}},
+    };
+    for (const DamagedCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_IN_CHILD({
+            board(c.model, c.zone);
+            Stderr err;
+            EXPECT_EQ(TN_CALIB_ERR_NOT_LOADED, tn_CalibInit());
+            Lines want = c.log;
+            want.push_back("E Cannot correctly recalculate gain on calibration.");
+            EXPECT_EQ(want, err.take());
+            expect_record_eq(defaults_of(c.model), tn_GetCalibrationSettings());
+            // Later queries answer from the defaults, and a conversion with their
+            // gains runs.
+            double gain = 0;
+            int offset = 9;
+            EXPECT_EQ(TN_CALIB_SUCCESS, tn_CalibGetFastADCCalibValue(TN_CH_2_CALIB, TN_DC_CALIB, &gain, &offset));
+            EXPECT_EQ(1.0, gain);
+            EXPECT_EQ(0, offset);
+            EXPECT_EQ(4096u, cmn_convertToCnt(0.5f, 14, 1.0f, true, gain, offset));
+            if (img::counts(c.model).dac_x1) {
+                EXPECT_EQ(TN_CALIB_SUCCESS, tn_CalibGetFastDACCalibValue(TN_CH_2_CALIB, TN_GAIN_1X_CALIB, &gain, &offset));
+                EXPECT_EQ(1.0, gain);
+                EXPECT_EQ(0x3000u, cmn_convertToCnt(-0.5f, 14, 1.0f, true, gain, offset));
+            }
+        });
+    }
+}
+
+// A gain just outside the window is no damage of the zone structure, but the record
+// is not kept either: the same fallback.
+TEST(CalibLoad, GainOutsideTheWindowFallsBackToDefaults) {
+    EXPECT_IN_CHILD({
+        img::Record r = img::default_record(0);
+        r.adc_1_20[0].calib = 68719476;  // 1.6 on the 1 V scale
+        board(0, img::v1_image(r));
+        Stderr err;
+        EXPECT_EQ(TN_CALIB_ERR_NOT_LOADED, tn_CalibInit());
+        EXPECT_EQ((Lines{"E Invalid gain fast_adc_1_20[0] = 1.600000", "E Cannot correctly recalculate gain on calibration."}),
+                  err.take());
+        expect_record_eq(defaults_of(0), tn_GetCalibrationSettings());
+    });
+}
+
+TEST(CalibLoad, SpecificModelIsNotRecorded) {
+    EXPECT_IN_CHILD({
+        const img::Record r = distinct_record(12, false);
+        board(0, img::v3_image(r));  // a V3 record on a board whose own form is V1
+        EXPECT_EQ(TN_CALIB_SUCCESS, tn_CalibInitSpecific(LUMO_M12));
+        expect_record_eq(expected(12, as_read(12, r), form_scales(12), false, true), tn_GetCalibrationSettings());
+        EXPECT_FALSE(g_model_loaded);
+
+        tn_CalibrationSetParams(tn_calib_params_t{});
+        Stderr err;
+        EXPECT_EQ(TN_CALIB_ERR_MODEL, tn_CalibInitSpecific(tn_HPeModels_t(30)));
+        EXPECT_EQ((Lines{"E Unknown model: 30."}), err.take());
+        expect_record_eq(tn_calib_params_t{}, tn_GetCalibrationSettings());
+
+        // The next query detects the board and loads for it: these bytes are no V1
+        // record, so it ends on the board's defaults.
+        channel_filter_t f{};
+        EXPECT_EQ(TN_CALIB_ERR_NOT_LOADED, tn_CalibGetFastADCFilter(TN_CH_1_CALIB, &f));
+        EXPECT_TRUE(g_model_loaded);
+        expect_record_eq(defaults_of(0), tn_GetCalibrationSettings());
+    });
+}
+
+// ---- defaults ------------------------------------------------------------------
+
+TEST(CalibDefaults, EveryModel) {
+    for (int model = 0; model < 30; ++model) {
+        SCOPED_TRACE(model);
+        EXPECT_IN_CHILD({
+            board(model, {});
+            expect_record_eq(defaults_of(model), tn_GetDefaultCalibrationSettings());
+            expect_record_eq(expected(model, img::default_record(model, true), form_scales(model), false, true),
+                             calib_GetDefaultCalib(true));
+            expect_record_eq(expected(model, img::default_universal_record(model, 6), kUniversalScales, true, true),
+                             tn_GetDefaultUniCalibrationSettings());
+            EXPECT_FALSE(g_model_loaded);  // defaults load nothing
+        });
+    }
+    const tn_calib_params_t zero{};
+    Stderr err;
+    expect_record_eq(zero, getDefault(tn_HPeModels_t(30), false));
+    EXPECT_EQ((Lines{"E Unknown model: 30."}), err.take());
+}
+
+// ---- queries -------------------------------------------------------------------
+
+using QueryFn = int (*)(tn_channel_calib_t, int, double*, int32_t*, uint_gain_calib_t*);
+
+struct QueryCase {
+    const char* name;
+    QueryFn fn;
+    int mode;
+    const char* wrong;  // message for a channel outside the array
+    const channel_calib_t* (*entry)(const tn_calib_params_t&, int);
+};
+
+int adc_1_1(tn_channel_calib_t ch, int m, double* g, int32_t* o, uint_gain_calib_t* i) {
+    return calib_GetFastADCCalibValue(ch, tn_acq_ac_dc_mode_calib_t(m), g, o, i);
+}
+int adc_1_20(tn_channel_calib_t ch, int m, double* g, int32_t* o, uint_gain_calib_t* i) {
+    return calib_GetFastADCCalibValue_1_20(ch, tn_acq_ac_dc_mode_calib_t(m), g, o, i);
+}
+int dac(tn_channel_calib_t ch, int m, double* g, int32_t* o, uint_gain_calib_t* i) {
+    return calib_GetFastDACCalibValue(ch, tn_gen_gain_calib_t(m), g, o, i);
+}
+
+const QueryCase kQueries[] = {
+    {"1:1 DC", adc_1_1, 0, "Wrong channel: %d in DC mode", [](const tn_calib_params_t& p, int c) { return &p.fast_adc_1_1[c]; }},
+    {"1:1 AC", adc_1_1, 1, "Wrong channel: %d in AC mode", [](const tn_calib_params_t& p, int c) { return &p.fast_adc_1_1_ac[c]; }},
+    {"1:20 DC", adc_1_20, 0, "Wrong channel: %d in DC mode", [](const tn_calib_params_t& p, int c) { return &p.fast_adc_1_20[c]; }},
+    {"1:20 AC", adc_1_20, 1, "Wrong channel: %d in AC mode", [](const tn_calib_params_t& p, int c) { return &p.fast_adc_1_20_ac[c]; }},
+    {"DAC x1", dac, 0, "Wrong channel: %d in x1 mode", [](const tn_calib_params_t& p, int c) { return &p.fast_dac_x1[c]; }},
+    {"DAC x5", dac, 1, "Wrong channel: %d in x5 mode", [](const tn_calib_params_t& p, int c) { return &p.fast_dac_x5[c]; }},
+};
+
+std::string fmt(const char* f, int v) {
+    char b[96];
+    std::snprintf(b, sizeof b, f, v);
+    return b;
+}
+
+TEST(CalibQueries, EveryArrayOfATwoChannelAcDcBoard) {
+    EXPECT_IN_CHILD({
+        const img::Record r = distinct_record(12, false);
+        board(12, img::v3_image(r));
+        ASSERT_EQ(TN_CALIB_SUCCESS, tn_CalibInit());
+        const tn_calib_params_t want = expected(12, r, form_scales(12), false, true);
+        for (const QueryCase& q : kQueries) {
+            SCOPED_TRACE(q.name);
+            for (int ch = 0; ch < 2; ++ch) {
+                const channel_calib_t& e = *q.entry(want, ch);
+                double gain = 0;
+                int32_t offset = 0;
+                uint_gain_calib_t i{};
+                EXPECT_EQ(TN_CALIB_SUCCESS, q.fn(tn_channel_calib_t(ch), q.mode, &gain, &offset, &i));
+                EXPECT_EQ(e.gainCalc, gain);
+                EXPECT_EQ(e.offset, offset);
+                EXPECT_EQ(uint32_t(32768.0 * e.gainCalc), i.gain);
+                EXPECT_EQ(32768u, i.base);
+                EXPECT_EQ(15, i.precision);
+                EXPECT_EQ(e.offset, i.offset);
+            }
+            for (int ch : {2, 3, -1}) {
+                double gain = -7;
+                int32_t offset = -7;
+                uint_gain_calib_t i{1, 2, 3, 4};
+                Stderr err;
+                EXPECT_EQ(TN_CALIB_ERR_CHANNEL, q.fn(tn_channel_calib_t(ch), q.mode, &gain, &offset, &i));
+                EXPECT_EQ((Lines{"E " + fmt(q.wrong, ch)}), err.take());
+                EXPECT_EQ(-7, gain);
+                EXPECT_EQ(-7, offset);
+                EXPECT_EQ(4, i.offset);
+            }
+            for (int ch : {0, 7}) {
+                Stderr err;
+                double gain = -7;
+                EXPECT_EQ(TN_CALIB_ERR_PARAM, q.fn(tn_channel_calib_t(ch), 2, &gain, nullptr, nullptr));
+                EXPECT_EQ(Lines{}, err.take());
+                EXPECT_EQ(-7, gain);
+            }
+        }
+    });
+}
+
+TEST(CalibQueries, PublicFormsAndFilters) {
+    EXPECT_IN_CHILD({
+        const img::Record r = distinct_record(8, false);
+        board(8, img::v2_image(r));
+        ASSERT_EQ(TN_CALIB_SUCCESS, tn_CalibInit());
+        const tn_calib_params_t want = expected(8, r, form_scales(8), false, true);
+        for (int ch = 0; ch < 4; ++ch) {
+            channel_filter_t f{};
+            EXPECT_EQ(TN_CALIB_SUCCESS, tn_CalibGetFastADCFilter(tn_channel_calib_t(ch), &f));
+            expect_filter_eq(want.fast_adc_filter_1_1[ch], f, "1:1");
+            EXPECT_EQ(TN_CALIB_SUCCESS, tn_CalibGetFastADCFilter_1_20(tn_channel_calib_t(ch), &f));
+            expect_filter_eq(want.fast_adc_filter_1_20[ch], f, "1:20");
+
+            double gain = 0;
+            int offset = 0;
+            EXPECT_EQ(TN_CALIB_SUCCESS, tn_CalibGetFastADCCalibValue_1_20(tn_channel_calib_t(ch), TN_DC_CALIB, &gain, &offset));
+            EXPECT_EQ(want.fast_adc_1_20[ch].gainCalc, gain);
+            EXPECT_EQ(want.fast_adc_1_20[ch].offset, offset);
+            uint_gain_calib_t i{};
+            EXPECT_EQ(TN_CALIB_SUCCESS, tn_CalibGetFastADCCalibValueI(tn_channel_calib_t(ch), TN_DC_CALIB, &i));
+            EXPECT_EQ(uint32_t(32768.0 * want.fast_adc_1_1[ch].gainCalc), i.gain);
+            EXPECT_EQ(want.fast_adc_1_1[ch].offset, i.offset);
+            EXPECT_EQ(TN_CALIB_SUCCESS, tn_CalibGetFastADCCalibValue_1_20I(tn_channel_calib_t(ch), TN_DC_CALIB, &i));
+            EXPECT_EQ(want.fast_adc_1_20[ch].offset, i.offset);
+        }
+        channel_filter_t f{5, 5, 5, 5};
+        Stderr err;
+        EXPECT_EQ(TN_CALIB_ERR_CHANNEL, tn_CalibGetFastADCFilter(tn_channel_calib_t(4), &f));
+        EXPECT_EQ(TN_CALIB_ERR_CHANNEL, tn_CalibGetFastADCFilter_1_20(tn_channel_calib_t(-1), &f));
+        uint_gain_calib_t i{};
+        EXPECT_EQ(TN_CALIB_ERR_CHANNEL, tn_CalibGetFastDACCalibValueI(TN_CH_1_CALIB, TN_GAIN_1X_CALIB, &i));
+        double gain = 0;
+        int offset = 0;
+        EXPECT_EQ(TN_CALIB_ERR_CHANNEL, tn_CalibGetFastDACCalibValue(TN_CH_1_CALIB, TN_GAIN_5X_CALIB, &gain, &offset));
+        EXPECT_EQ((Lines{"E Wrong channel: 4", "E Wrong channel: -1", "E Wrong channel: 0 in x1 mode",
+                         "E Wrong channel: 0 in x5 mode"}),
+                  err.take());
+        expect_filter_eq({5, 5, 5, 5}, f, "untouched");
+    });
+}
+
+TEST(CalibQueries, NoHighRangeOnTheModelsWithoutIt) {
+    EXPECT_IN_CHILD({
+        board(3, img::default_image(3));
+        ASSERT_EQ(TN_CALIB_SUCCESS, tn_CalibInit());
+        for (int ch = 0; ch < 4; ++ch) {
+            double gain = 0;
+            int offset = 0;
+            channel_filter_t f{};
+            EXPECT_EQ(TN_CALIB_ERR_CHANNEL, tn_CalibGetFastADCCalibValue_1_20(tn_channel_calib_t(ch), TN_DC_CALIB, &gain, &offset));
+            EXPECT_EQ(TN_CALIB_ERR_CHANNEL, tn_CalibGetFastADCFilter_1_20(tn_channel_calib_t(ch), &f));
+        }
+    });
+}
+
+}  // namespace
