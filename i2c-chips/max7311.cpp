@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <mutex>
 
+#include "chip_session.h"
 #include "i2c.h"
 #include "tn_api.h"
 
@@ -27,21 +28,6 @@ uint8_t g_I2C_address = 0;
 uint32_t g_sleep_time = 50000;
 std::mutex g_max_i2c_mutex;
 
-// One bus sequence of the expander: holds the driver lock and the chip-sequence lock and
-// points the I2C target at the chip.
-class Session {
-public:
-    Session(const char* path, uint8_t addr) : own_(g_max_i2c_mutex), bus_(i2c_chipSequenceMutex()) {
-        ok_ = tn_I2C_InitDevice(path, addr) == TN_HW_SUCCESS;
-        if (ok_) tn_I2C_setForceMode(true);
-    }
-    bool ok() const { return ok_; }
-
-private:
-    std::lock_guard<std::mutex> own_;
-    std::lock_guard<std::mutex> bus_;
-    bool ok_ = false;
-};
 
 // Port register and in-port mask of a pin mask; false for a mask that spans both ports,
 // which one register write cannot serve.
@@ -72,7 +58,7 @@ uint8_t pattern(int state) {
 int update(const char* path, uint8_t addr, uint16_t mask, uint8_t value) {
     uint8_t reg = 0, bits = 0;
     if (!split(mask, &reg, &bits)) return -1;
-    Session s(path, addr);
+    ChipSession s(g_max_i2c_mutex, path, addr);
     if (!s.ok()) return -1;
     uint8_t old = 0;
     if (tn_I2C_SMBUS_Read(reg, &old) != TN_HW_SUCCESS) return -1;
@@ -95,7 +81,7 @@ uint8_t max7311::getDefaultAddress() {
 }
 
 bool max7311::initController(const char* path, uint8_t addr) {
-    Session s(path, addr);
+    ChipSession s(g_max_i2c_mutex, path, addr);
     if (!s.ok()) return false;
     bool ok = true;
     auto write = [&](uint8_t reg, uint8_t value) { ok = (tn_I2C_SMBUS_Write(reg, value) == TN_HW_SUCCESS) && ok; };
@@ -134,7 +120,7 @@ int max7311::setPIN(uint16_t mask, bool state) {
 int max7311::getPIN_EX(const char* path, uint8_t addr, uint16_t mask) {
     uint8_t reg = 0, bits = 0;
     if (!split(mask, &reg, &bits)) return -1;
-    Session s(path, addr);
+    ChipSession s(g_max_i2c_mutex, path, addr);
     if (!s.ok()) return -1;
     uint8_t v = 0;
     if (tn_I2C_SMBUS_Read(reg, &v) != TN_HW_SUCCESS) return -1;
@@ -156,7 +142,7 @@ int max7311::setPIN_GROUP(uint16_t mask, int state) {
 }
 
 int max7311::getRegister_EX(const char* path, uint8_t addr, uint8_t reg) {
-    Session s(path, addr);
+    ChipSession s(g_max_i2c_mutex, path, addr);
     if (!s.ok()) return -1;
     uint8_t v = 0;
     return tn_I2C_SMBUS_Read(reg, &v) == TN_HW_SUCCESS ? v : -1;

@@ -2,6 +2,7 @@
 
 #include <mutex>
 
+#include "chip_session.h"
 #include "i2c.h"
 #include "tn_api.h"
 
@@ -17,21 +18,6 @@ constexpr uint8_t kWriteAllCommand = 0x60;
 
 std::mutex g_mcp_i2c_mutex;
 
-// One bus sequence of the DAC: the driver lock, the chip-sequence lock, and the I2C
-// target pointed at the chip.
-class Session {
-public:
-    Session(const char* path, uint8_t addr) : own_(g_mcp_i2c_mutex), bus_(i2c_chipSequenceMutex()) {
-        ok_ = tn_I2C_InitDevice(path, addr) == TN_HW_SUCCESS;
-        if (ok_) tn_I2C_setForceMode(true);
-    }
-    bool ok() const { return ok_; }
-
-private:
-    std::lock_guard<std::mutex> own_;
-    std::lock_guard<std::mutex> bus_;
-    bool ok_ = false;
-};
 
 uint16_t level16(const uint8_t* p, int shift) { return static_cast<uint16_t>(((p[0] << 8) | p[1]) >> shift); }
 
@@ -43,7 +29,7 @@ mcp47x6::mcp47x6(mcp47x6_model model, const char* bus, uint8_t addr)
     : model_(model), addr_(addr), bus_(bus ? bus : "") {}
 
 bool mcp47x6::readConfig() {
-    Session s(bus_.c_str(), addr_);
+    ChipSession s(g_mcp_i2c_mutex, bus_.c_str(), addr_);
     if (!s.ok()) return false;
     uint8_t m[kMemoryBytes] = {};
     int count = kMemoryBytes;
@@ -76,7 +62,7 @@ bool mcp47x6::readConfig() {
 }
 
 bool mcp47x6::writeConfig() {
-    Session s(bus_.c_str(), addr_);
+    ChipSession s(g_mcp_i2c_mutex, bus_.c_str(), addr_);
     if (!s.ok()) return false;
     // Fast write of the volatile DAC register: power-down bits in 5..4 of the command.
     const uint8_t pd = static_cast<uint8_t>((config_ << 3) & 0x30);
@@ -103,7 +89,7 @@ bool mcp47x6::writeConfig() {
 }
 
 bool mcp47x6::writeConfigAll() {
-    Session s(bus_.c_str(), addr_);
+    ChipSession s(g_mcp_i2c_mutex, bus_.c_str(), addr_);
     if (!s.ok()) return false;
     int shift = 0;
     switch (model_) {
