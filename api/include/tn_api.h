@@ -753,9 +753,10 @@ typedef TN_GEN_ENUM {
  * Generator outputs: channel TN_CH_1 is output 1, TN_CH_2 output 2. Every function
  * returns 0 or a TN_ERR_ code. Those marked [DAC] return TN_ERR_COMMAND_NOT_SUPPORTED
  * on a board without a fast DAC, [DMA] on a board without the DMA option, [50R]
- * without the 50-ohm mode. A function that reaches the generator registers returns
- * TN_ERR_API_NOT_INIT while the generator block is not mapped (before tn_Init, after
- * tn_Release); the getters of stored settings answer at any time.
+ * without the 50-ohm mode. While the generator block is not mapped (before tn_Init,
+ * after tn_Release) the setters, actions and register getters return
+ * TN_ERR_API_NOT_INIT; the getters of stored settings, the load mode and the DMA
+ * window release and write work at any time.
  */
 
 /* Restores every output's defaults. [DAC] */

@@ -1,0 +1,227 @@
+#include "gen_synthesis.h"
+
+#include <cmath>
+
+#include "gen_settings.h"
+#include "generate.h"
+#include "log.h"
+#include "saturate.h"
+
+// The float and double steps below are part of the result: the codes in the sample
+// memory depend on where each value is rounded to float.
+
+namespace {
+
+constexpr double kPi = 3.141592653589793;
+constexpr double kTwoPi = 6.283185307179586;
+
+// i converted to float and then to double, as the table formulas take it.
+inline double index_value(uint32_t i) { return static_cast<double>(static_cast<float>(i)); }
+
+inline float ramp_down_value(uint32_t i, uint16_t period) {
+    return static_cast<float>(1.0 - std::acos(std::cos(index_value(i) * kPi / period)) / kPi);
+}
+
+}  // namespace
+
+int synthesis_sin(float amplitude, float* table, uint16_t period) {
+    for (uint32_t i = 0; i < DAC_BUFFER_SIZE; i++) {
+        table[i] = amplitude * static_cast<float>(std::sin(index_value(i) * kTwoPi / period));
+    }
+    return TN_SUCCESS;
+}
+
+int synthesis_triangle(float amplitude, float* table, uint16_t period) {
+    for (uint32_t i = 0; i < DAC_BUFFER_SIZE; i++) {
+        table[i] = amplitude * static_cast<float>(2.0 * std::asin(std::sin(index_value(i) * kTwoPi / period)) / kPi);
+    }
+    return TN_SUCCESS;
+}
+
+int synthesis_rampDown(float amplitude, float* table, uint16_t period) {
+    for (uint32_t i = 0; i < DAC_BUFFER_SIZE; i++) {
+        table[i] = amplitude * ramp_down_value(i, period);
+    }
+    return TN_SUCCESS;
+}
+
+// The ramp down read backwards from the second-last sample; the last sample is 0, so
+// the ramp runs from 2/N up to 1 and then drops.
+int synthesis_rampUp(float amplitude, float* table, uint16_t period) {
+    table[DAC_BUFFER_SIZE - 1] = 0;
+    for (uint32_t m = 0; m < DAC_BUFFER_SIZE - 1; m++) {
+        table[DAC_BUFFER_SIZE - 2 - m] = amplitude * ramp_down_value(m, period);
+    }
+    return TN_SUCCESS;
+}
+
+int synthesis_DC(float amplitude, float* table, uint16_t count) {
+    for (uint32_t i = 0; i < count && i < DAC_BUFFER_SIZE; i++) table[i] = amplitude;
+    return TN_SUCCESS;
+}
+
+int synthesis_DC_NEG(float amplitude, float* table, uint16_t count) {
+    for (uint32_t i = 0; i < count && i < DAC_BUFFER_SIZE; i++) table[i] = -amplitude;
+    return TN_SUCCESS;
+}
+
+int synthesis_PWM(float amplitude, float duty, float* table, uint16_t period) {
+    const int threshold = sat_cast<int>(static_cast<float>(period) * duty);
+    for (uint32_t i = 0; i < DAC_BUFFER_SIZE; i++) {
+        table[i] = static_cast<int>(i) < threshold ? amplitude : -amplitude;
+    }
+    return TN_SUCCESS;
+}
+
+int synthesis_arbitrary(float amplitude, tn_channel_t channel, float* table, uint32_t* length) {
+    GEN_CHECK_CHANNEL(channel);
+    for (uint32_t i = 0; i < DAC_BUFFER_SIZE; i++) table[i] = ch_arbitraryData[channel][i] * amplitude;
+    *length = ch_arb_size[channel];
+    return TN_SUCCESS;
+}
+
+// Rise and fall times are spread over time / period * N samples; the rising edge is
+// split between the end and the start of the period, the falling edge sits in the
+// middle. An edge of one sample or less is a step.
+int synthesis_square(float amplitude, float frequency, float riseTime, float fallTime, float* table,
+                     uint16_t period) {
+    const float periodUs = 1000000.0f / frequency;
+    const float n = static_cast<float>(period);
+    // At frequency 0 the period is infinite; the edges then round to single samples.
+    uint16_t rise = static_cast<uint16_t>(sat_cast<uint32_t>(riseTime / periodUs * n));
+    if (rise == 0) rise = 1;
+    const uint16_t fallRaw = static_cast<uint16_t>(sat_cast<uint32_t>(fallTime / periodUs * n));
+    const uint16_t fall = fallRaw == 0 ? 1 : fallRaw;
+
+    const int N = period;
+    const int riseHalf = rise >> 1;
+    const int fallStart = (N - fall) / 2;
+    const int fallEnd = (N + fall) >> 1;
+    const int riseStart = N - riseHalf;
+    const float halfRise = static_cast<float>(rise) * 0.5f;
+
+    for (uint32_t i = 0; i < DAC_BUFFER_SIZE; i++) {
+        const int j = static_cast<int>(i % period);
+        float v;
+        if (j < riseHalf) {
+            v = static_cast<float>(j) / halfRise;
+        } else if (j < fallStart) {
+            v = 1.0f;
+        } else if (j < fallEnd) {
+            if (fallRaw <= 1) {
+                v = 0.0f;
+            } else {
+                v = 1.0f - 2.0f * (static_cast<float>(j) - static_cast<float>(N - fall) * 0.5f) / fall;
+                if (v > 1.0f) v = 1.0f;
+            }
+        } else if (j < riseStart) {
+            v = -1.0f;
+        } else {
+            v = (static_cast<float>(j) - (n - halfRise)) / halfRise - 1.0f;
+        }
+        table[i] = amplitude * v;
+    }
+    return TN_SUCCESS;
+}
+
+int synthesis_sweep(float amplitude, float frequency, float startFrequency, float endFrequency,
+                    float phaseRadians, tn_gen_sweep_mode_t mode, tn_gen_sweep_dir_t direction, float* table,
+                    uint16_t period) {
+    // At frequency 0 the sweep never advances: the output rests at its first sample,
+    // where the sine's argument is the phase alone (x / 0 would make every sample NaN).
+    if (frequency == 0.0f) {
+        const float rest = amplitude * static_cast<float>(std::sin(static_cast<double>(phaseRadians)));
+        for (uint32_t i = 0; i < period; i++) table[i] = rest;
+        return TN_SUCCESS;
+    }
+    double sign = 1.0;
+    for (uint32_t i = 0; i < period; i++) {
+        double x = static_cast<double>(i) / static_cast<double>(period);
+        if (direction == TN_GEN_SWEEP_UP_DOWN) {
+            x = 2.0 * x;
+            if (x > 1.0) {
+                x = 2.0 - x;
+                sign = -1.0;
+            }
+        }
+        double g;
+        switch (mode) {
+            case TN_GEN_SWEEP_LINEAR:
+                g = 4.0 * (static_cast<double>(startFrequency) +
+                           static_cast<double>(endFrequency - startFrequency) * x);
+                break;
+            case TN_GEN_SWEEP_EXPONENTIAL:
+                g = 2.0 * static_cast<double>(startFrequency) *
+                    std::exp(static_cast<double>(std::log(endFrequency / startFrequency)) * x);
+                break;
+            default:
+                g = 0.0;
+                break;
+        }
+        if (endFrequency < startFrequency) x = 1.0 - x;
+        table[i] = amplitude * static_cast<float>(
+                                   sign * std::sin(g * kPi * x / static_cast<double>(frequency) +
+                                                   static_cast<double>(phaseRadians)));
+    }
+    return TN_SUCCESS;
+}
+
+int synthesis_square_FPGA_E(float amplitude, float /*frequency*/, float* table, uint16_t period) {
+    for (uint32_t i = 0; i < DAC_BUFFER_SIZE; i++) {
+        table[i] = (i % period) < static_cast<uint32_t>(period / 2) ? amplitude : -amplitude;
+    }
+    return TN_SUCCESS;
+}
+
+int synthesize_signal(tn_channel_t channel) {
+    GEN_CHECK_CHANNEL(channel);
+    constexpr uint16_t N = DAC_BUFFER_SIZE;
+    constexpr float A = 1.0f;
+    float table[DAC_BUFFER_SIZE];
+    uint32_t length = DAC_BUFFER_SIZE;
+    // Phase as a sample offset: -360..360 degrees give -16384..16384.
+    int32_t start = sat_cast<int32_t>(static_cast<double>(ch_phase[channel] * 16384.0f) / 360.0);
+
+    switch (ch_waveform[channel]) {
+        case TN_WAVEFORM_SINE:
+            synthesis_sin(A, table, N);
+            break;
+        case TN_WAVEFORM_SQUARE:
+            synthesis_square(A, ch_frequency[channel], ch_riseTime[channel], ch_fallTime[channel], table, N);
+            break;
+        case TN_WAVEFORM_TRIANGLE:
+            synthesis_triangle(A, table, N);
+            break;
+        case TN_WAVEFORM_RAMP_UP:
+            synthesis_rampUp(A, table, N);
+            break;
+        case TN_WAVEFORM_RAMP_DOWN:
+            synthesis_rampDown(A, table, N);
+            break;
+        case TN_WAVEFORM_DC:
+            synthesis_DC(A, table, N);
+            break;
+        case TN_WAVEFORM_DC_NEG:
+            synthesis_DC_NEG(A, table, N);
+            break;
+        case TN_WAVEFORM_PWM:
+            synthesis_PWM(A, ch_dutyCycle[channel], table, N);
+            break;
+        case TN_WAVEFORM_ARBITRARY: {
+            const int status = synthesis_arbitrary(A, channel, table, &length);
+            if (status != TN_SUCCESS) return status;
+            break;
+        }
+        case TN_WAVEFORM_SWEEP: {
+            // The sweep carries its phase inside the sine instead of rotating the table.
+            start = 0;
+            const float phaseRadians = static_cast<float>(ch_phase[channel] / 180.0 * kPi);
+            synthesis_sweep(A, ch_frequency[channel], ch_sweepStartFrequency[channel], ch_sweepEndFrequency[channel],
+                            phaseRadians, ch_sweepMode[channel], ch_sweepDir[channel], table, N);
+            break;
+        }
+        default:
+            return TN_ERR_INVALID_PARAM;
+    }
+    return generate_writeData(channel, table, start, length);
+}

@@ -1,0 +1,474 @@
+// Channel settings of the generator: the channel check, the full-scale limits per
+// model, the load mode, the gain relay, the frequency and shape limits (NaN and
+// infinities included), the rise and fall bounds and the arbitrary table.
+
+#include <cmath>
+#include <functional>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "gen_board.h"
+#include "gen_settings.h"
+#include "sim_i2c.h"
+#include "tn_api.h"
+
+namespace {
+
+using namespace gentest;
+
+constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+constexpr float kInf = std::numeric_limits<float>::infinity();
+
+// Channels travel as int and become tn_channel_t only as call arguments: a stored
+// tn_channel_t of -1 is outside the enum's range in C++.
+tn_channel_t ch(int c) { return static_cast<tn_channel_t>(c); }
+
+struct ChannelCall {
+    const char* name;
+    std::function<int(int)> call;
+};
+
+// Every operation with a channel check refuses output 3 and a negative channel on a
+// two-output board, with its log line and without writing.
+TEST(GenChannel, OutputsBeyondTheCountAreRefused) {
+    float f = 0;
+    int n = 0;
+    uint32_t u = 0;
+    bool b = false;
+    tn_waveform_t w;
+    tn_gen_mode_t m;
+    tn_trig_src_t t;
+    tn_gen_gain_t g;
+    std::vector<float> table(16, 0.0f);
+    const std::vector<ChannelCall> calls = {
+        {"OutEnable", [](int c) { return tn_GenOutEnable(ch(c)); }},
+        {"OutDisable", [](int c) { return tn_GenOutDisable(ch(c)); }},
+        {"OutIsEnabled", [&](int c) { return tn_GenOutIsEnabled(ch(c), &b); }},
+        {"Origin", [](int c) { return tn_GenSetAmplitudeAndOffsetOrigin(ch(c)); }},
+        {"Amp", [](int c) { return tn_GenAmp(ch(c), 0.1f); }},
+        {"GetAmp", [&](int c) { return tn_GenGetAmp(ch(c), &f); }},
+        {"Offset", [](int c) { return tn_GenOffset(ch(c), 0.1f); }},
+        {"Freq", [](int c) { return tn_GenFreq(ch(c), 100.0f); }},
+        {"FreqDirect", [](int c) { return tn_GenFreqDirect(ch(c), 100.0f); }},
+        {"GetFreq", [&](int c) { return tn_GenGetFreq(ch(c), &f); }},
+        {"SweepStart", [](int c) { return tn_GenSweepStartFreq(ch(c), 100.0f); }},
+        {"SweepEnd", [](int c) { return tn_GenSweepEndFreq(ch(c), 100.0f); }},
+        {"Phase", [](int c) { return tn_GenPhase(ch(c), 10.0f); }},
+        {"Waveform", [](int c) { return tn_GenWaveform(ch(c), TN_WAVEFORM_DC); }},
+        {"GetWaveform", [&](int c) { return tn_GenGetWaveform(ch(c), &w); }},
+        {"SweepMode", [](int c) { return tn_GenSweepMode(ch(c), TN_GEN_SWEEP_EXPONENTIAL); }},
+        {"SweepDir", [](int c) { return tn_GenSweepDir(ch(c), TN_GEN_SWEEP_UP_DOWN); }},
+        {"DutyCycle", [](int c) { return tn_GenDutyCycle(ch(c), 0.3f); }},
+        {"RiseTime", [](int c) { return tn_GenRiseTime(ch(c), 2.0f); }},
+        {"FallTime", [](int c) { return tn_GenFallTime(ch(c), 2.0f); }},
+        {"ArbWaveform", [&](int c) { return tn_GenArbWaveform(ch(c), table.data(), 16); }},
+        {"GetArbWaveform", [&](int c) { return tn_GenGetArbWaveform(ch(c), table.data(), 16, &u); }},
+        {"Mode", [](int c) { return tn_GenMode(ch(c), TN_GEN_MODE_BURST); }},
+        {"GetMode", [&](int c) { return tn_GenGetMode(ch(c), &m); }},
+        {"BurstCount", [](int c) { return tn_GenBurstCount(ch(c), 2); }},
+        {"GetBurstCount", [&](int c) { return tn_GenGetBurstCount(ch(c), &n); }},
+        {"BurstRepetitions", [](int c) { return tn_GenBurstRepetitions(ch(c), 2); }},
+        {"BurstPeriod", [](int c) { return tn_GenBurstPeriod(ch(c), 5000); }},
+        {"BurstLastValue", [](int c) { return tn_GenBurstLastValue(ch(c), 0.1f); }},
+        {"InitGenValue", [](int c) { return tn_GenSetInitGenValue(ch(c), 0.1f); }},
+        {"TriggerSource", [](int c) { return tn_GenTriggerSource(ch(c), TN_GEN_TRIG_SRC_INPUT_2); }},
+        {"GetTriggerSource", [&](int c) { return tn_GenGetTriggerSource(ch(c), &t); }},
+        {"SetGainOut", [](int c) { return tn_GenSetGainOut(ch(c), TN_GAIN_1X); }},
+        {"GetGainOut", [&](int c) { return tn_GenGetGainOut(ch(c), &g); }},
+        {"AxiSetEnable", [](int c) { return tn_GenAxiSetEnable(ch(c), true); }},
+        {"AxiSetDecimation", [](int c) { return tn_GenAxiSetDecimationFactor(ch(c), 4); }},
+    };
+    EXPECT_IN_CHILD({
+        map_generator(0);
+        const std::vector<uint32_t> before = block_words();
+        for (const ChannelCall& c : calls) {
+            for (int channel : {2, -1}) {
+                SCOPED_TRACE(std::string(c.name) + " channel " + std::to_string(channel));
+                int status = 0;
+                const std::string err = stderr_of([&] { status = c.call(channel); });
+                EXPECT_EQ(TN_ERR_COMMAND_NOT_SUPPORTED, status);
+                EXPECT_NE(std::string::npos, err.find("Channel is larger than allowed")) << err;
+            }
+        }
+        EXPECT_EQ(before, block_words());
+    });
+}
+
+// Amplitude and offset together may reach the output full scale of the model, at a
+// resolution of 10 microvolts; a refused value is not stored.
+TEST(GenLevels, FullScaleLimitsPerModel) {
+    struct ModelCase {
+        int model;
+        float fullScale;
+    };
+    for (const ModelCase mc : {ModelCase{0, 1.0f}, ModelCase{3, 0.5f}, ModelCase{11, 2.0f}, ModelCase{14, 2.0f}}) {
+        SCOPED_TRACE(mc.model);
+        EXPECT_IN_CHILD({
+            map_generator(mc.model);
+            const float fs = mc.fullScale;
+            float v = 0;
+            EXPECT_EQ(TN_SUCCESS, tn_GenAmp(TN_CH_1, fs - 0.1f));
+            EXPECT_EQ(TN_SUCCESS, tn_GenOffset(TN_CH_1, 0.1f));
+            EXPECT_EQ(TN_ERR_OUT_OF_RANGE, tn_GenOffset(TN_CH_1, 0.10002f));
+            ASSERT_EQ(TN_SUCCESS, tn_GenGetOffset(TN_CH_1, &v));
+            EXPECT_EQ(0.1f, v);
+            EXPECT_EQ(TN_ERR_OUT_OF_RANGE, tn_GenAmp(TN_CH_1, fs - 0.09998f));
+            ASSERT_EQ(TN_SUCCESS, tn_GenGetAmp(TN_CH_1, &v));
+            EXPECT_EQ(fs - 0.1f, v);
+
+            EXPECT_EQ(TN_SUCCESS, tn_GenOffset(TN_CH_1, 0.0f));
+            EXPECT_EQ(TN_SUCCESS, tn_GenAmp(TN_CH_1, fs + 0.000009f));  // below the resolution
+            EXPECT_EQ(TN_ERR_OUT_OF_RANGE, tn_GenAmp(TN_CH_1, fs + 0.00001f));
+            EXPECT_EQ(TN_ERR_OUT_OF_RANGE, tn_GenOffset(TN_CH_1, 0.00002f));
+            EXPECT_EQ(TN_SUCCESS, tn_GenAmp(TN_CH_1, 0.0f));
+            EXPECT_EQ(TN_SUCCESS, tn_GenOffset(TN_CH_1, -fs));  // negative offsets count by size
+            EXPECT_EQ(TN_ERR_OUT_OF_RANGE, tn_GenOffset(TN_CH_1, -fs - 0.00002f));
+        });
+    }
+}
+
+// A negative amplitude would reach the scale register as a negative code, which the
+// generator reads as up to twice full scale; it is refused like NaN and infinities.
+TEST(GenLevels, NegativeAndNonFiniteLevelsAreRefused) {
+    EXPECT_IN_CHILD({
+        map_generator(0);
+        ASSERT_EQ(TN_SUCCESS, tn_GenAmp(TN_CH_1, 0.5f));
+        ASSERT_EQ(TN_SUCCESS, tn_GenOffset(TN_CH_1, -0.25f));
+        const std::vector<uint32_t> before = block_words();
+        for (float amplitude : {-0.5f, -0.0001f, kNaN, kInf, -kInf}) {
+            SCOPED_TRACE(amplitude);
+            EXPECT_EQ(TN_ERR_OUT_OF_RANGE, tn_GenAmp(TN_CH_1, amplitude));
+        }
+        for (float offset : {kNaN, kInf, -kInf}) {
+            SCOPED_TRACE(offset);
+            EXPECT_EQ(TN_ERR_OUT_OF_RANGE, tn_GenOffset(TN_CH_1, offset));
+        }
+        EXPECT_EQ(before, block_words());
+        float v = 0;
+        ASSERT_EQ(TN_SUCCESS, tn_GenGetAmp(TN_CH_1, &v));
+        EXPECT_EQ(0.5f, v);
+        ASSERT_EQ(TN_SUCCESS, tn_GenGetOffset(TN_CH_1, &v));
+        EXPECT_EQ(-0.25f, v);
+    });
+}
+
+// The 50-ohm mode tests and writes amplitude and offset at twice the value, stores
+// the value as passed, and on its own changes no register. Boards without the mode
+// refuse it.
+TEST(GenLevels, LoadModeDoublesWhatIsWritten) {
+    EXPECT_IN_CHILD({
+        map_generator(0);  // no 50-ohm mode
+        tn_gen_load_mode_t mode = TN_GEN_LOAD_HIGH_Z;
+        EXPECT_EQ(TN_ERR_COMMAND_NOT_SUPPORTED, tn_GenSetLoadMode(TN_CH_1, TN_GEN_LOAD_50_OHM));
+        EXPECT_EQ(TN_ERR_COMMAND_NOT_SUPPORTED, tn_GenGetLoadMode(TN_CH_1, &mode));
+    });
+    EXPECT_IN_CHILD({
+        map_generator(20);  // output and HW full scale 2.0 V
+        double gain = 0;
+        int offset = 0;
+        ASSERT_EQ(0, tn_CalibGetFastDACCalibValue(TN_CH_1_CALIB, TN_GAIN_1X_CALIB, &gain, &offset));
+        ASSERT_EQ(TN_SUCCESS, tn_GenOffset(TN_CH_1, 0.0f));
+        const std::vector<uint32_t> before = block_words();
+        ASSERT_EQ(TN_SUCCESS, tn_GenSetLoadMode(TN_CH_1, TN_GEN_LOAD_50_OHM));
+        EXPECT_EQ(before, block_words());
+        tn_gen_load_mode_t mode = TN_GEN_LOAD_HIGH_Z;
+        ASSERT_EQ(TN_SUCCESS, tn_GenGetLoadMode(TN_CH_1, &mode));
+        EXPECT_EQ(TN_GEN_LOAD_50_OHM, mode);
+
+        ASSERT_EQ(TN_SUCCESS, tn_GenAmp(TN_CH_1, 0.5f));
+        EXPECT_EQ(TN_ERR_OUT_OF_RANGE, tn_GenAmp(TN_CH_1, 1.2f));  // 2.4 V tested
+        float v = 0;
+        ASSERT_EQ(TN_SUCCESS, tn_GenGetAmp(TN_CH_1, &v));
+        EXPECT_EQ(0.5f, v);
+        ASSERT_EQ(TN_SUCCESS, tn_GenAmp(TN_CH_1, 0.8f));  // 1.6 V written
+        ASSERT_EQ(TN_SUCCESS, tn_GenGetAmp(TN_CH_1, &v));
+        EXPECT_EQ(0.8f, v);
+        EXPECT_EQ(code14(static_cast<float>(1.6f * gain) / 2.0), reg(kAmpScale[0]) & 0x3FFF);
+        EXPECT_EQ(TN_ERR_OUT_OF_RANGE, tn_GenOffset(TN_CH_1, 0.25f));  // 2 x (0.8 + 0.25) > 2
+        EXPECT_EQ(TN_SUCCESS, tn_GenOffset(TN_CH_1, 0.2f));
+    });
+}
+
+// The gain relay of the x5 boards: output 1 on expander pins 10-11, output 2 on 8-9
+// (register 0x03); x5 drives the lower pin of the pair, x1 the higher one.
+std::vector<uint8_t> relay_writes(uint8_t expander) {
+    std::vector<uint8_t> out;
+    for (const auto& e : boardsim::i2c::writes()) {
+        if (e.addr == expander && e.cmd == boardsim::i2c::kMaxOutput2 && !e.data.empty()) out.push_back(e.data[0]);
+    }
+    return out;
+}
+
+TEST(GenGain, RelayAndCalibrationFollowTheGain) {
+    EXPECT_IN_CHILD({
+        map_generator(0);  // no x5 amplifier
+        EXPECT_EQ(TN_ERR_COMMAND_NOT_SUPPORTED, tn_GenSetGainOut(TN_CH_1, TN_GAIN_5X));
+        tn_gen_gain_t gain = TN_GAIN_5X;
+        ASSERT_EQ(TN_SUCCESS, tn_GenGetGainOut(TN_CH_1, &gain));
+        EXPECT_EQ(TN_GAIN_1X, gain);
+    });
+    EXPECT_IN_CHILD({
+        map_generator(11);  // x5 amplifier, expander at 0x20, full scale 2.0 V
+        tn_setSleepTime_C(1);
+        double gain5 = 0;
+        int offset5 = 0;
+        ASSERT_EQ(0, tn_CalibGetFastDACCalibValue(TN_CH_2_CALIB, TN_GAIN_5X_CALIB, &gain5, &offset5));
+        ASSERT_EQ(TN_SUCCESS, tn_GenOffset(TN_CH_2, 0.0f));
+        ASSERT_EQ(TN_SUCCESS, tn_GenAmp(TN_CH_2, 0.5f));
+        boardsim::i2c::clear_log();
+        ASSERT_EQ(TN_SUCCESS, tn_GenSetGainOut(TN_CH_2, TN_GAIN_5X));
+        EXPECT_EQ((std::vector<uint8_t>{0x01, 0x00}), relay_writes(0x20));  // pulse pin 8, then release
+        tn_gen_gain_t gain = TN_GAIN_1X;
+        ASSERT_EQ(TN_SUCCESS, tn_GenGetGainOut(TN_CH_2, &gain));
+        EXPECT_EQ(TN_GAIN_5X, gain);
+        EXPECT_EQ(code14(static_cast<float>(0.5f * gain5) / 2.0), reg(kAmpScale[1]) & 0x3FFF);
+        EXPECT_EQ(static_cast<uint32_t>(offset5) & 0x3FFF, (reg(kAmpScale[1]) >> 16) & 0x3FFF);
+
+        boardsim::i2c::clear_log();
+        ASSERT_EQ(TN_SUCCESS, tn_GenSetGainOut(TN_CH_1, TN_GAIN_1X));
+        EXPECT_EQ((std::vector<uint8_t>{0x08, 0x00}), relay_writes(0x20));  // pin 11
+    });
+}
+
+// A gain other than x1 and x5 is refused before the relay moves, so the relay and the
+// levels cannot disagree.
+TEST(GenGain, UnknownGainIsRefusedBeforeTheRelay) {
+    EXPECT_IN_CHILD({
+        map_generator(12);
+        tn_setSleepTime_C(1);
+        boardsim::i2c::clear_log();
+        const std::vector<uint32_t> before = block_words();
+        std::string err;
+        int status = 0;
+        err = stderr_of([&] { status = tn_GenSetGainOut(TN_CH_1, static_cast<tn_gen_gain_t>(2)); });
+        EXPECT_EQ(TN_ERR_OUT_OF_RANGE, status);
+        EXPECT_NE(std::string::npos, err.find("Unknown gain: 2")) << err;
+        EXPECT_TRUE(boardsim::i2c::writes().empty());
+        EXPECT_EQ(before, block_words());
+        tn_gen_gain_t gain = TN_GAIN_5X;
+        ASSERT_EQ(TN_SUCCESS, tn_GenGetGainOut(TN_CH_1, &gain));
+        EXPECT_EQ(TN_GAIN_1X, gain);
+    });
+}
+
+// A relay that does not answer leaves the gain as it was.
+TEST(GenGain, RelayFailureKeepsTheGain) {
+    EXPECT_IN_CHILD({
+        map_generator(11);
+        tn_setSleepTime_C(1);
+        boardsim::i2c::fail_writes(0x20, true);
+        EXPECT_EQ(-1, tn_GenSetGainOut(TN_CH_1, TN_GAIN_5X));
+        tn_gen_gain_t gain = TN_GAIN_5X;
+        ASSERT_EQ(TN_SUCCESS, tn_GenGetGainOut(TN_CH_1, &gain));
+        EXPECT_EQ(TN_GAIN_1X, gain);
+    });
+}
+
+TEST(GenOutput, EnableDisableAndSync) {
+    EXPECT_IN_CHILD({
+        map_generator(0);
+        bool on = true;
+        ASSERT_EQ(TN_SUCCESS, tn_GenOutDisable(TN_CH_1));
+        ASSERT_EQ(TN_SUCCESS, tn_GenOutIsEnabled(TN_CH_1, &on));
+        EXPECT_FALSE(on);
+        EXPECT_EQ(0x80u, reg(kConfig) & 0x00800080);
+        ASSERT_EQ(TN_SUCCESS, tn_GenOutEnable(TN_CH_1));
+        ASSERT_EQ(TN_SUCCESS, tn_GenOutIsEnabled(TN_CH_1, &on));
+        EXPECT_TRUE(on);
+        ASSERT_EQ(TN_SUCCESS, tn_GenOutEnableSync(false));
+        EXPECT_EQ(0x00800080u, reg(kConfig) & 0x00800080);
+        ASSERT_EQ(TN_SUCCESS, tn_GenOutIsEnabled(TN_CH_2, &on));
+        EXPECT_FALSE(on);
+        ASSERT_EQ(TN_SUCCESS, tn_GenOutEnableSync(true));
+        EXPECT_EQ(0u, reg(kConfig) & 0x00800080);
+    });
+}
+
+// Frequencies from 0 to half the DAC base rate, per model; the frequency registers
+// follow.
+TEST(GenFrequency, LimitsFollowTheBaseRate) {
+    struct RateCase {
+        int model;
+        float half;
+    };
+    for (const RateCase rc : {RateCase{0, 62500000.0f}, RateCase{3, 61440000.0f}, RateCase{11, 125000000.0f}}) {
+        SCOPED_TRACE(rc.model);
+        EXPECT_IN_CHILD({
+            map_generator(rc.model);
+            const float above = std::nextafter(rc.half, kInf);
+            float v = 0;
+            EXPECT_EQ(TN_SUCCESS, tn_GenFreq(TN_CH_1, rc.half));
+            for (float bad : {above, -1.0f, kNaN, kInf}) {
+                SCOPED_TRACE(bad);
+                EXPECT_EQ(TN_ERR_OUT_OF_RANGE, tn_GenFreq(TN_CH_1, bad));
+                EXPECT_EQ(TN_ERR_OUT_OF_RANGE, tn_GenFreqDirect(TN_CH_1, bad));
+                EXPECT_EQ(TN_ERR_OUT_OF_RANGE, tn_GenSweepStartFreq(TN_CH_1, bad));
+                EXPECT_EQ(TN_ERR_OUT_OF_RANGE, tn_GenSweepEndFreq(TN_CH_1, bad));
+            }
+            ASSERT_EQ(TN_SUCCESS, tn_GenGetFreq(TN_CH_1, &v));
+            EXPECT_EQ(rc.half, v);
+        });
+    }
+    EXPECT_IN_CHILD({
+        map_generator(0);
+        ASSERT_EQ(TN_SUCCESS, tn_GenFreq(TN_CH_2, 1000.0f));
+        EXPECT_EQ(0x218Du, reg(kStep[1]));
+        EXPECT_EQ(0xEF416BDAu, reg(kStepLower[1]));
+        EXPECT_EQ(0x00100000u, reg(kConfig) & 0x00100010);
+        // The direct form writes the step registers and keeps the sample table.
+        ASSERT_EQ(TN_SUCCESS, tn_GenWaveform(TN_CH_2, TN_WAVEFORM_DC));
+        const std::vector<uint32_t> mem = sample_memory(1);
+        ASSERT_EQ(TN_SUCCESS, tn_GenFreqDirect(TN_CH_2, 0.0f));
+        EXPECT_EQ(0u, reg(kStep[1]));
+        EXPECT_EQ(0u, reg(kStepLower[1]));
+        EXPECT_EQ(mem, sample_memory(1));
+    });
+}
+
+// Rise and fall times are held within 1/10000 and 1/10 of the period; a frequency of
+// 0 makes both bounds, and so both times, infinite.
+TEST(GenShape, RiseAndFallFollowTheirBounds) {
+    EXPECT_IN_CHILD({
+        map_generator(0);
+        float v = 0;
+        ASSERT_EQ(TN_SUCCESS, tn_GenFreq(TN_CH_1, 10.0f));  // bounds 10 and 10000 us
+        ASSERT_EQ(TN_SUCCESS, tn_GenRiseTime(TN_CH_1, 500.0f));
+        ASSERT_EQ(TN_SUCCESS, tn_GenFreq(TN_CH_1, 1000.0f));  // bounds 0.1 and 100 us
+        ASSERT_EQ(TN_SUCCESS, tn_GenGetRiseTime(TN_CH_1, &v));
+        EXPECT_EQ(100.0f, v);
+        ASSERT_EQ(TN_SUCCESS, gen_getRiseFallMin(TN_CH_1, &v));
+        EXPECT_FLOAT_EQ(0.1f, v);
+        ASSERT_EQ(TN_SUCCESS, tn_GenRiseTime(TN_CH_1, 0.01f));
+        ASSERT_EQ(TN_SUCCESS, tn_GenGetRiseTime(TN_CH_1, &v));
+        EXPECT_FLOAT_EQ(0.1f, v);
+        ASSERT_EQ(TN_SUCCESS, tn_GenFallTime(TN_CH_1, 5000.0f));
+        ASSERT_EQ(TN_SUCCESS, tn_GenGetFallTime(TN_CH_1, &v));
+        EXPECT_FLOAT_EQ(100.0f, v);
+
+        for (float bad : {kNaN, kInf, -kInf}) {
+            SCOPED_TRACE(bad);
+            EXPECT_EQ(TN_ERR_OUT_OF_RANGE, tn_GenRiseTime(TN_CH_1, bad));
+            EXPECT_EQ(TN_ERR_OUT_OF_RANGE, tn_GenFallTime(TN_CH_1, bad));
+        }
+        ASSERT_EQ(TN_SUCCESS, tn_GenGetFallTime(TN_CH_1, &v));
+        EXPECT_FLOAT_EQ(100.0f, v);
+
+        ASSERT_EQ(TN_SUCCESS, tn_GenFreq(TN_CH_1, 0.0f));
+        ASSERT_EQ(TN_SUCCESS, tn_GenGetRiseTime(TN_CH_1, &v));
+        EXPECT_EQ(kInf, v);
+        ASSERT_EQ(TN_SUCCESS, tn_GenGetFallTime(TN_CH_1, &v));
+        EXPECT_EQ(kInf, v);
+    });
+}
+
+TEST(GenShape, PhaseAndDutyCycleRanges) {
+    EXPECT_IN_CHILD({
+        map_generator(0);
+        float v = 0;
+        EXPECT_EQ(TN_SUCCESS, tn_GenPhase(TN_CH_1, 360.0f));
+        EXPECT_EQ(TN_SUCCESS, tn_GenPhase(TN_CH_1, -360.0f));
+        EXPECT_EQ(TN_SUCCESS, tn_GenDutyCycle(TN_CH_1, 0.25f));
+        const std::vector<uint32_t> before = block_words();
+        for (float bad : {360.5f, -360.5f, kNaN, kInf}) {
+            SCOPED_TRACE(bad);
+            EXPECT_EQ(TN_ERR_OUT_OF_RANGE, tn_GenPhase(TN_CH_1, bad));
+        }
+        for (float bad : {1.5f, -0.01f, kNaN, -kInf}) {
+            SCOPED_TRACE(bad);
+            EXPECT_EQ(TN_ERR_OUT_OF_RANGE, tn_GenDutyCycle(TN_CH_1, bad));
+        }
+        EXPECT_EQ(before, block_words());
+        ASSERT_EQ(TN_SUCCESS, tn_GenGetPhase(TN_CH_1, &v));
+        EXPECT_EQ(-360.0f, v);
+        ASSERT_EQ(TN_SUCCESS, tn_GenGetDutyCycle(TN_CH_1, &v));
+        EXPECT_EQ(0.25f, v);
+    });
+}
+
+// The arbitrary table: stored within the full scale, zero beyond its length, read
+// back within the caller's capacity. Empty, over-long and non-finite tables are
+// refused and leave the stored table.
+TEST(GenArbitrary, StoreCheckAndReadBack) {
+    EXPECT_IN_CHILD({
+        map_generator(0);
+        std::vector<float> samples(1000);
+        for (size_t i = 0; i < samples.size(); i++) samples[i] = std::sin(static_cast<float>(i) * 0.01f);
+        ASSERT_EQ(TN_SUCCESS, tn_GenArbWaveform(TN_CH_1, samples.data(), 1000));
+        EXPECT_EQ(1000u, ch_arb_size[0]);
+        for (uint32_t i = 1000; i < kSamples; i++) ASSERT_EQ(0.0f, ch_arbitraryData[0][i]) << i;
+
+        std::vector<float> back(kSamples, -7.0f);
+        uint32_t length = 0;
+        ASSERT_EQ(TN_SUCCESS, tn_GenGetArbWaveform(TN_CH_1, back.data(), kSamples, &length));
+        EXPECT_EQ(1000u, length);
+        EXPECT_EQ(samples, std::vector<float>(back.begin(), back.begin() + 1000));
+        EXPECT_EQ(-7.0f, back[1000]);
+
+        std::vector<float> small(999, -7.0f);
+        EXPECT_EQ(TN_ERR_BUFFER_TOO_SMALL, tn_GenGetArbWaveformNP(TN_CH_1, small.data(), 999, &length));
+        EXPECT_EQ(999u, length);
+        EXPECT_EQ(std::vector<float>(999, -7.0f), small);
+        EXPECT_EQ(TN_ERR_BUFFER_TOO_SMALL, tn_GenGetArbWaveform(TN_CH_1, small.data(), -1, &length));
+        EXPECT_EQ(static_cast<uint32_t>(-1), length);
+
+        struct Bad {
+            const char* name;
+            std::vector<float> data;
+            int length;
+            int status;
+        };
+        std::vector<float> over(2, 0.0f);
+        over[1] = 1.001f;
+        std::vector<float> below(2, 0.0f);
+        below[0] = -1.001f;
+        std::vector<float> nan(3, 0.0f);
+        nan[1] = kNaN;
+        std::vector<float> inf(3, 0.0f);
+        inf[2] = -kInf;
+        const std::vector<Bad> bad = {
+            {"above full scale", over, 2, TN_ERR_NOT_NORMALIZED},
+            {"below full scale", below, 2, TN_ERR_NOT_NORMALIZED},
+            {"NaN sample", nan, 3, TN_ERR_NOT_NORMALIZED},
+            {"infinite sample", inf, 3, TN_ERR_NOT_NORMALIZED},
+            {"empty", std::vector<float>(1, 0.0f), 0, TN_ERR_OUT_OF_RANGE},
+            {"longer than the memory", std::vector<float>(kSamples + 1, 0.0f), int(kSamples) + 1, TN_ERR_OUT_OF_RANGE},
+            {"negative length", std::vector<float>(1, 0.0f), -5, TN_ERR_OUT_OF_RANGE},
+        };
+        for (const Bad& b : bad) {
+            SCOPED_TRACE(b.name);
+            std::vector<float> data = b.data;
+            EXPECT_EQ(b.status, tn_GenArbWaveform(TN_CH_1, data.data(), b.length));
+            EXPECT_EQ(1000u, ch_arb_size[0]);
+            EXPECT_EQ(samples[1], ch_arbitraryData[0][1]);
+        }
+        // The full scale itself is accepted; a full 16384-sample table too.
+        std::vector<float> edge(kSamples, 1.0f);
+        edge[0] = -1.0f;
+        EXPECT_EQ(TN_SUCCESS, tn_GenArbWaveform(TN_CH_1, edge.data(), int(kSamples)));
+        EXPECT_EQ(kSamples, ch_arb_size[0]);
+    });
+}
+
+// On a board with output full scale 2.0 a sample of 1.5 V passes the check; the table
+// is played as normalised values, so it is clamped to the largest code.
+TEST(GenArbitrary, SamplesAreCheckedInVoltsAndPlayedNormalised) {
+    EXPECT_IN_CHILD({
+        map_generator(20);
+        std::vector<float> samples = {1.5f, -2.0f, 0.5f, 2.0f};
+        ASSERT_EQ(TN_SUCCESS, tn_GenArbWaveform(TN_CH_1, samples.data(), 4));
+        ASSERT_EQ(TN_SUCCESS, tn_GenWaveform(TN_CH_1, TN_WAVEFORM_ARBITRARY));
+        const std::vector<uint32_t> mem = sample_memory(0);
+        EXPECT_EQ(0x1FFFu, mem[0]);
+        EXPECT_EQ(0x2000u, mem[1]);
+        EXPECT_EQ(0x1000u, mem[2]);
+        EXPECT_EQ(0x1FFFu, mem[3]);
+        EXPECT_EQ((4u << 16) - 1, reg(kWrap[0]));
+        samples[0] = 2.001f;
+        EXPECT_EQ(TN_ERR_NOT_NORMALIZED, tn_GenArbWaveform(TN_CH_1, samples.data(), 4));
+    });
+}
+
+}  // namespace
