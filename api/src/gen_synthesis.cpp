@@ -7,7 +7,7 @@
 #include "log.h"
 #include "saturate.h"
 
-// The float and double steps below are part of the result: the codes in the sample
+// The float and double steps below decide the result: the codes in the sample
 // memory depend on where each value is rounded to float.
 
 namespace {
