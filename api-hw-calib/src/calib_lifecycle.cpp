@@ -267,8 +267,9 @@ tn_calib_params_t calib_GetDefaultCalib(bool bypassFilter) {
 }
 
 tn_calib_params_t calib_GetUniversalDefaultCalib(bool bypassFilter, uint8_t version) {
-    // Callers check the version; anything else here is a programming error.
-    if (!isUniversalCalib(version)) TN_FATAL("Incorrect version of calibration parameters.  %d", version);
+    // Callers pass 6 or a version they checked; one of the per-model ids here is a
+    // programming error.
+    if (version <= 4) TN_FATAL("Incorrect version of calibration parameters.  %d", version);
     tn_HPeModels_t model;
     if (int status = calib_OperationModel(&model)) {
         TN_LOG_E("Can't load TN model version. Err: %d", status);

@@ -1,4 +1,6 @@
 // Gain, offset and filter queries on the process-wide record.
+#include <cstddef>
+
 #include "calib.h"
 #include "calib_lifecycle.h"
 #include "log.h"
@@ -15,7 +17,12 @@ int ensureLoaded() {
     return r;
 }
 
-bool inRange(int channel, uint8_t count) { return channel >= 0 && channel < count; }
+// A record set by the caller may carry a count beyond its array; the array bounds the
+// channel as well.
+template <class Entry, size_t N>
+bool inRange(int channel, uint8_t count, const Entry (&)[N]) {
+    return channel >= 0 && channel < count && channel < static_cast<int>(N);
+}
 
 int answer(const channel_calib_t& e, double* gain, int32_t* offset, uint_gain_calib_t* calib) {
     if (gain) *gain = e.gainCalc;
@@ -28,7 +35,7 @@ int answer(const channel_calib_t& e, double* gain, int32_t* offset, uint_gain_ca
 
 int calib_GetFastADCFilter(tn_channel_calib_t channel, channel_filter_t* out) {
     if (int r = ensureLoaded()) return r;
-    if (!inRange(channel, g_calib.fast_adc_count_1_1)) {
+    if (!inRange(channel, g_calib.fast_adc_count_1_1, g_calib.fast_adc_filter_1_1)) {
         TN_LOG_E("Wrong channel: %d", static_cast<int>(channel));
         return TN_CALIB_ERR_CHANNEL;
     }
@@ -38,7 +45,7 @@ int calib_GetFastADCFilter(tn_channel_calib_t channel, channel_filter_t* out) {
 
 int calib_GetFastADCFilter_1_20(tn_channel_calib_t channel, channel_filter_t* out) {
     if (int r = ensureLoaded()) return r;
-    if (!inRange(channel, g_calib.fast_adc_count_1_20)) {
+    if (!inRange(channel, g_calib.fast_adc_count_1_20, g_calib.fast_adc_filter_1_20)) {
         TN_LOG_E("Wrong channel: %d", static_cast<int>(channel));
         return TN_CALIB_ERR_CHANNEL;
     }
@@ -51,13 +58,13 @@ int calib_GetFastADCCalibValue(tn_channel_calib_t channel, tn_acq_ac_dc_mode_cal
     if (int r = ensureLoaded()) return r;
     switch (mode) {
         case TN_DC_CALIB:
-            if (!inRange(channel, g_calib.fast_adc_count_1_1)) {
+            if (!inRange(channel, g_calib.fast_adc_count_1_1, g_calib.fast_adc_1_1)) {
                 TN_LOG_E("Wrong channel: %d in DC mode", static_cast<int>(channel));
                 return TN_CALIB_ERR_CHANNEL;
             }
             return answer(g_calib.fast_adc_1_1[channel], gain, offset, calib);
         case TN_AC_CALIB:
-            if (!inRange(channel, g_calib.fast_adc_count_1_1_ac)) {
+            if (!inRange(channel, g_calib.fast_adc_count_1_1_ac, g_calib.fast_adc_1_1_ac)) {
                 TN_LOG_E("Wrong channel: %d in AC mode", static_cast<int>(channel));
                 return TN_CALIB_ERR_CHANNEL;
             }
@@ -71,13 +78,13 @@ int calib_GetFastADCCalibValue_1_20(tn_channel_calib_t channel, tn_acq_ac_dc_mod
     if (int r = ensureLoaded()) return r;
     switch (mode) {
         case TN_DC_CALIB:
-            if (!inRange(channel, g_calib.fast_adc_count_1_20)) {
+            if (!inRange(channel, g_calib.fast_adc_count_1_20, g_calib.fast_adc_1_20)) {
                 TN_LOG_E("Wrong channel: %d in DC mode", static_cast<int>(channel));
                 return TN_CALIB_ERR_CHANNEL;
             }
             return answer(g_calib.fast_adc_1_20[channel], gain, offset, calib);
         case TN_AC_CALIB:
-            if (!inRange(channel, g_calib.fast_adc_count_1_20_ac)) {
+            if (!inRange(channel, g_calib.fast_adc_count_1_20_ac, g_calib.fast_adc_1_20_ac)) {
                 TN_LOG_E("Wrong channel: %d in AC mode", static_cast<int>(channel));
                 return TN_CALIB_ERR_CHANNEL;
             }
@@ -91,13 +98,13 @@ int calib_GetFastDACCalibValue(tn_channel_calib_t channel, tn_gen_gain_calib_t m
     if (int r = ensureLoaded()) return r;
     switch (mode) {
         case TN_GAIN_1X_CALIB:
-            if (!inRange(channel, g_calib.fast_dac_count_x1)) {
+            if (!inRange(channel, g_calib.fast_dac_count_x1, g_calib.fast_dac_x1)) {
                 TN_LOG_E("Wrong channel: %d in x1 mode", static_cast<int>(channel));
                 return TN_CALIB_ERR_CHANNEL;
             }
             return answer(g_calib.fast_dac_x1[channel], gain, offset, calib);
         case TN_GAIN_5X_CALIB:
-            if (!inRange(channel, g_calib.fast_dac_count_x5)) {
+            if (!inRange(channel, g_calib.fast_dac_count_x5, g_calib.fast_dac_x5)) {
                 TN_LOG_E("Wrong channel: %d in x5 mode", static_cast<int>(channel));
                 return TN_CALIB_ERR_CHANNEL;
             }

@@ -167,10 +167,17 @@ void setFamilyFilters(tn_calib_params_t* p, CalibFamily f, const channel_filter_
 
 }  // namespace
 
-std::string getNameOfUniversalId(uint16_t id) { return id <= kUniversalLastId ? kItems[id].name : ""; }
+const char* universalIdName(uint16_t id) { return id <= kUniversalLastId ? kItems[id].name : ""; }
+
+std::string getNameOfUniversalId(uint16_t id) { return universalIdName(id); }
+
+int tn_GetNameOfUniversalId(uint16_t id, const char** name) {
+    *name = universalIdName(id);
+    return **name == '\0' ? TN_CALIB_ERR_PARAM : TN_CALIB_SUCCESS;
+}
 
 int tn_GetNameOfUniversalId(uint16_t id, std::string* name) {
-    *name = getNameOfUniversalId(id);
+    *name = universalIdName(id);
     return name->empty() ? TN_CALIB_ERR_PARAM : TN_CALIB_SUCCESS;
 }
 

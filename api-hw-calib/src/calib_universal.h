@@ -34,6 +34,8 @@ static_assert(sizeof(tn_eepromUniData_t) == 8 + 6 * kUniversalMaxItems);
 // Stored size of a universal record of n items.
 constexpr uint32_t universalSize(uint32_t n) { return sizeof(tn_calib_header_t) + 6 * n; }
 
+// Item name, "" for an id outside 1 to 64; the text is static.
+const char* universalIdName(uint16_t id);
 std::string getNameOfUniversalId(uint16_t id);
 
 // Value of the first item with that id; *notFound when there is none (result 0).

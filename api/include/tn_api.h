@@ -415,10 +415,14 @@ int tn_CalibConvertEEPROM(uint8_t *data, uint16_t size, tn_calib_params_t *out);
 int tn_CalibConvertToOld(tn_calib_params_t *params);
 int tn_CalibPrint(tn_calib_params_t *params);
 
+/* Name of a universal record item id as a static text; "" and TN_CALIB_ERR_PARAM for an
+ * unknown id. */
+int tn_GetNameOfUniversalId(uint16_t id, const char **name);
+
 #ifdef __cplusplus
 } /* extern "C" */
 #include <string>
-/* Name of a universal record item id; "" and TN_CALIB_ERR_PARAM for an unknown id. */
+/* The same name into a string. */
 int tn_GetNameOfUniversalId(uint16_t id, std::string *name);
 extern "C" {
 #endif

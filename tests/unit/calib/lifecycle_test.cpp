@@ -290,6 +290,22 @@ TEST(CalibDefaults, EveryModel) {
     EXPECT_EQ((Lines{"E Unknown model: 30."}), err.take());
 }
 
+// Only a per-model version (4 or less) stops the process; a later one builds the
+// universal defaults under that id.
+TEST(CalibDefaults, UniversalDefaultsOfAPerModelVersionAreFatal) {
+    for (int version : {0, 4}) {
+        SCOPED_TRACE(version);
+        EXPECT_EXIT(calib_GetUniversalDefaultCalib(false, uint8_t(version)), ::testing::ExitedWithCode(1),
+                    "^Fatal error at line [0-9]+, file calib_lifecycle\\.cpp:.* Incorrect version of calibration "
+                    "parameters\\.  " + std::to_string(version) + "\n$");
+    }
+    EXPECT_IN_CHILD({
+        board(0, {});
+        expect_record_eq(expected(0, img::default_universal_record(0, 7), kUniversalScales, true, true),
+                         calib_GetUniversalDefaultCalib(false, 7));
+    });
+}
+
 // ---- queries -------------------------------------------------------------------
 
 using QueryFn = int (*)(tn_channel_calib_t, int, double*, int32_t*, uint_gain_calib_t*);
@@ -367,6 +383,39 @@ TEST(CalibQueries, EveryArrayOfATwoChannelAcDcBoard) {
                 EXPECT_EQ(-7, gain);
             }
         }
+    });
+}
+
+// A record set by the caller may claim more entries than an array holds; a channel
+// past the array is refused like one past the count, not read from the next field.
+TEST(CalibQueries, CountsBeyondTheArraysStopAtTheArray) {
+    EXPECT_IN_CHILD({
+        board(12, img::default_image(12));
+        ASSERT_EQ(TN_CALIB_SUCCESS, tn_CalibInit());
+        tn_calib_params_t p = tn_GetCalibrationSettings();
+        for (uint8_t* count : {&p.fast_adc_count_1_1, &p.fast_adc_count_1_20, &p.fast_adc_count_1_1_ac,
+                               &p.fast_adc_count_1_20_ac, &p.fast_dac_count_x1, &p.fast_dac_count_x5})
+            *count = 9;
+        ASSERT_EQ(TN_CALIB_SUCCESS, tn_CalibrationSetParams(p));
+        for (const QueryCase& q : kQueries) {
+            SCOPED_TRACE(q.name);
+            const int size = q.fn == dac ? 2 : 4;
+            double gain = -7;
+            int32_t offset = -7;
+            Stderr err;
+            EXPECT_EQ(TN_CALIB_SUCCESS, q.fn(tn_channel_calib_t(size - 1), q.mode, &gain, &offset, nullptr));
+            EXPECT_EQ(q.entry(p, size - 1)->gainCalc, gain);
+            gain = -7;
+            EXPECT_EQ(TN_CALIB_ERR_CHANNEL, q.fn(tn_channel_calib_t(size), q.mode, &gain, &offset, nullptr));
+            EXPECT_EQ((Lines{"E " + fmt(q.wrong, size)}), err.take());
+            EXPECT_EQ(-7, gain);
+        }
+        channel_filter_t f{5, 5, 5, 5};
+        Stderr err;
+        EXPECT_EQ(TN_CALIB_ERR_CHANNEL, tn_CalibGetFastADCFilter(tn_channel_calib_t(4), &f));
+        EXPECT_EQ(TN_CALIB_ERR_CHANNEL, tn_CalibGetFastADCFilter_1_20(tn_channel_calib_t(4), &f));
+        EXPECT_EQ((Lines{"E Wrong channel: 4", "E Wrong channel: 4"}), err.take());
+        expect_filter_eq({5, 5, 5, 5}, f, "untouched");
     });
 }
 

@@ -52,6 +52,13 @@ TEST(UniversalNames, PublicFormReportsUnknownIds) {
     EXPECT_EQ(TN_CALIB_ERR_PARAM, tn_GetNameOfUniversalId(65, &s));
     EXPECT_EQ("", s);
     EXPECT_EQ(TN_CALIB_ERR_PARAM, tn_GetNameOfUniversalId(0, &s));
+
+    // The plain C form hands out the same static text.
+    const char* name = nullptr;
+    EXPECT_EQ(TN_CALIB_SUCCESS, tn_GetNameOfUniversalId(20, &name));
+    EXPECT_STREQ("ADC Ch2 Offset 1/20", name);
+    EXPECT_EQ(TN_CALIB_ERR_PARAM, tn_GetNameOfUniversalId(65, &name));
+    EXPECT_STREQ("", name);
 }
 
 tn_eepromUniData_t stored(const std::vector<uint8_t>& image) {
