@@ -16,10 +16,20 @@
 extern "C" {
 #endif
 
+/*
+ * Selector enums hold any int in C++ as they do in C, so a value outside the set
+ * reaches the function, which refuses it, instead of being undefined behaviour.
+ */
+#ifdef __cplusplus
+#define TN_ENUM enum : int
+#else
+#define TN_ENUM enum
+#endif
+
 /* ==== Shared selectors ================================================== */
 
 /* Fast input or output channel (channels 1 to 4). */
-typedef enum {
+typedef TN_ENUM {
     TN_CH_1 = 0,
     TN_CH_2 = 1,
     TN_CH_3 = 2,
@@ -27,18 +37,18 @@ typedef enum {
 } tn_channel_t;
 
 /* Low or high; also selects the fast ADC input range (TN_LOW = 1:1, TN_HIGH = 1:20). */
-typedef enum {
+typedef TN_ENUM {
     TN_LOW = 0,
     TN_HIGH = 1
 } tn_pinState_t;
 
-typedef enum {
+typedef TN_ENUM {
     TN_IN = 0,
     TN_OUT = 1
 } tn_pinDirection_t;
 
 /* Digital pins: LEDs 0 to 7, P pins from 8, N pins from 19. */
-typedef enum {
+typedef TN_ENUM {
     TN_LED0 = 0, TN_LED1, TN_LED2, TN_LED3, TN_LED4, TN_LED5, TN_LED6, TN_LED7,
     TN_DIO0_P = 8, TN_DIO1_P, TN_DIO2_P, TN_DIO3_P, TN_DIO4_P, TN_DIO5_P,
     TN_DIO6_P, TN_DIO7_P, TN_DIO8_P, TN_DIO9_P, TN_DIO10_P,
@@ -47,31 +57,31 @@ typedef enum {
 } tn_dpin_t;
 
 /* Slow analog pins: 0 to 3 outputs, 4 to 7 inputs. */
-typedef enum {
+typedef TN_ENUM {
     TN_AOUT0 = 0, TN_AOUT1, TN_AOUT2, TN_AOUT3,
     TN_AIN0 = 4, TN_AIN1, TN_AIN2, TN_AIN3
 } tn_apin_t;
 
 /* Fast ADC input coupling. */
-typedef enum {
+typedef TN_ENUM {
     TN_DC = 0,
     TN_AC = 1
 } tn_acq_ac_dc_mode_t;
 
 /* Selectors of the calibration queries. */
-typedef enum {
+typedef TN_ENUM {
     TN_CH_1_CALIB = 0,
     TN_CH_2_CALIB = 1,
     TN_CH_3_CALIB = 2,
     TN_CH_4_CALIB = 3
 } tn_channel_calib_t;
 
-typedef enum {
+typedef TN_ENUM {
     TN_DC_CALIB = 0,
     TN_AC_CALIB = 1
 } tn_acq_ac_dc_mode_calib_t;
 
-typedef enum {
+typedef TN_ENUM {
     TN_GAIN_1X_CALIB = 0,
     TN_GAIN_5X_CALIB = 1
 } tn_gen_gain_calib_t;
@@ -114,20 +124,20 @@ int tn_EnableDebugReg(void);
 /* ==== Board profiles (hw-profiles) ====================================== */
 
 /* Board model, as detected from the EEPROM model id. */
-typedef enum {
+typedef TN_ENUM {
     LUMO_M00 = 0, LUMO_M01, LUMO_M02, LUMO_M03, LUMO_M04, LUMO_M05, LUMO_M06, LUMO_M07,
     LUMO_M08, LUMO_M09, LUMO_M10, LUMO_M11, LUMO_M12, LUMO_M13, LUMO_M14, LUMO_M15,
     LUMO_M16, LUMO_M17, LUMO_M18, LUMO_M19, LUMO_M20, LUMO_M21, LUMO_M22, LUMO_M23,
     LUMO_M24, LUMO_M25, LUMO_M26, LUMO_M27, LUMO_M28, LUMO_M29
 } tn_HPeModels_t;
 
-typedef enum {
+typedef TN_ENUM {
     TN_HP_Z7010 = 0,
     TN_HP_Z7020 = 1
 } tn_HPeZynqModels_t;
 
 /* Fast ADC input range; the first index of f_adc_gain. */
-typedef enum {
+typedef TN_ENUM {
     TN_HP_ADC_GAIN_NORMAL = 0, /* 1:1, low voltage */
     TN_HP_ADC_GAIN_HIGH = 1    /* 1:20, high voltage */
 } tn_HPADCGainMode_t;
@@ -370,7 +380,7 @@ typedef struct {
     channel_calib_t fast_dac_x5[2];
 } tn_calib_params_t;
 
-typedef enum {
+typedef TN_ENUM {
     TN_CALIB_SUCCESS = 0,
     TN_CALIB_ERR_NOT_LOADED = 1,     /* record unreadable; when loading, defaults are set */
     TN_CALIB_ERR_WRITE = 2,
@@ -615,7 +625,7 @@ int tn_getExtTriggerLevel(float *volts);
 /* ==== Housekeeping and digital pins (api/src) =========================== */
 
 /* Source of the trigger output on the digital pins. */
-typedef enum {
+typedef TN_ENUM {
     TN_OUT_TR_ADC = 0,
     TN_OUT_TR_DAC = 1
 } tn_outTiggerMode_t;
@@ -694,18 +704,9 @@ void tn_deleteBuffer(buffers_t* buffer);
 
 /* ==== Generator (api/src) =============================================== */
 
-/*
- * The generator's selector enums hold any int in C++ as they do in C, so a value
- * outside the set reaches the setter, which refuses it, instead of being undefined.
- */
-#ifdef __cplusplus
-#define TN_GEN_ENUM enum : int
-#else
-#define TN_GEN_ENUM enum
-#endif
 
 /* Waveform kinds. Noise comes from the FPGA's noise source, not from the sample memory. */
-typedef TN_GEN_ENUM {
+typedef TN_ENUM {
     TN_WAVEFORM_SINE = 0,
     TN_WAVEFORM_SQUARE = 1,
     TN_WAVEFORM_TRIANGLE = 2,
@@ -719,36 +720,36 @@ typedef TN_GEN_ENUM {
     TN_WAVEFORM_NOISE = 10
 } tn_waveform_t;
 
-typedef TN_GEN_ENUM {
+typedef TN_ENUM {
     TN_GEN_MODE_CONTINUOUS = 0,
     TN_GEN_MODE_BURST = 1
 } tn_gen_mode_t;
 
-typedef TN_GEN_ENUM {
+typedef TN_ENUM {
     TN_GEN_SWEEP_LINEAR = 0,
     TN_GEN_SWEEP_EXPONENTIAL = 1
 } tn_gen_sweep_mode_t;
 
-typedef TN_GEN_ENUM {
+typedef TN_ENUM {
     TN_GEN_SWEEP_ONE_WAY = 0,
     TN_GEN_SWEEP_UP_DOWN = 1
 } tn_gen_sweep_dir_t;
 
 /* Load mode 1 (50 ohm) writes amplitude and offset at twice the value passed. */
-typedef TN_GEN_ENUM {
+typedef TN_ENUM {
     TN_GEN_LOAD_HIGH_Z = 0,
     TN_GEN_LOAD_50_OHM = 1
 } tn_gen_load_mode_t;
 
 /* Generator trigger source; 2 and 3 are the block's other trigger inputs. */
-typedef TN_GEN_ENUM {
+typedef TN_ENUM {
     TN_GEN_TRIG_SRC_INTERNAL = 1,
     TN_GEN_TRIG_SRC_INPUT_2 = 2,
     TN_GEN_TRIG_SRC_INPUT_3 = 3
 } tn_trig_src_t;
 
 /* Output gain; the register layer takes it for the amplitude and offset words. */
-typedef TN_GEN_ENUM {
+typedef TN_ENUM {
     TN_GAIN_1X = 0,
     TN_GAIN_5X = 1
 } tn_gen_gain_t;
