@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "i2c_helper.h"
+#include "i2c-helper.h"
 #include "log.h"
 #include "tn_api.h"
 

@@ -270,7 +270,7 @@ TEST_F(I2cBus, AbsentChipFailsEachTransfer) {
         testing::internal::CaptureStderr();
         EXPECT_EQ(c.status, c.call()) << c.name;
         std::string err = testing::internal::GetCapturedStderr();
-        EXPECT_PRED2(contains, err, std::string("[E] {i2c_helper.cpp:") + c.name + "}(") << c.name;
+        EXPECT_PRED2(contains, err, std::string("[E] {i2c-helper.cpp:") + c.name + "}(") << c.name;
         EXPECT_PRED2(contains, err, c.message) << c.name;
         EXPECT_EQ(1, lines(err)) << c.name;
     }

@@ -1,4 +1,4 @@
-#include "i2c_helper.h"
+#include "i2c-helper.h"
 
 #include <fcntl.h>
 #include <linux/i2c-dev.h>
