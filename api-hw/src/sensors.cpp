@@ -14,14 +14,12 @@ constexpr float kI4FullScale = 4095.0f;
 constexpr double kI4DividerTop = 60.99;
 constexpr double kI4DividerBottom = 4.99;
 
-// 0, -1 when the file cannot be opened, 1 when it holds no number.
+// 0, -1 when the file cannot be opened, 1 when it holds no number. The readers below
+// log the -1 themselves, so the log line names the reader.
 template <class T>
 int read_number(const char* path, const char* format, T* value) {
     FILE* f = std::fopen(path, "r");
-    if (f == nullptr) {
-        TN_HW_LOG_E("Can't open %s", path);
-        return -1;
-    }
+    if (f == nullptr) return -1;
     int n = std::fscanf(f, format, value);
     std::fclose(f);
     return n == 1 ? 0 : 1;
@@ -31,13 +29,18 @@ int read_number(const char* path, const char* format, T* value) {
 int sens_GetValueFromFile(const char* path, int* value) {
     int v = 0;
     int status = read_number(path, "%d", &v);
-    if (status >= 0) *value = v;
+    if (status < 0) {
+        TN_HW_LOG_E("Can't open %s", path);
+        return status;
+    }
+    *value = v;
     return status;
 }
 
 int sens_GetFValueFromFile(const char* path, float* value) {
     float v = 0.0f;
     int status = read_number(path, "%f", &v);
+    if (status < 0) TN_HW_LOG_E("Can't open %s", path);
     if (status == 0) *value = v;
     return status;
 }
@@ -47,6 +50,7 @@ int AI4pinGetValueRaw(uint32_t* raw) {
     std::snprintf(path, sizeof path, "%s%s", kXadcDir, "in_voltage12_raw");
     unsigned v = 0;
     int status = read_number(path, "%u", &v);
+    if (status < 0) TN_HW_LOG_E("Can't open %s", path);
     if (status == 0) *raw = v;
     return status;
 }

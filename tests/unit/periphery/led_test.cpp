@@ -127,10 +127,13 @@ TEST_F(Leds, BoardWithoutThePhyIsUnsupported) {
     phy::remove();
     bool on = true;
     std::string err = stderr_of([&] { EXPECT_EQ(TN_HW_ERR_UNSUPPORTED, tn_GetLEDEthState(&on)); });
-    EXPECT_NE(std::string::npos, err.find("phy_read (-19)"));  // -ENODEV
+    // The LED service's source and the routine name themselves; -19 is -ENODEV.
+    EXPECT_NE(std::string::npos, err.find("[E] {led_system.cpp:phy_read}(")) << err;
+    EXPECT_NE(std::string::npos, err.find(") phy_read (-19)\n")) << err;
     EXPECT_TRUE(on);
     err = stderr_of([] { EXPECT_EQ(TN_HW_ERR_UNSUPPORTED, tn_SetLEDEthState(true)); });
-    EXPECT_NE(std::string::npos, err.find("phy_write (-19)"));
+    EXPECT_NE(std::string::npos, err.find("[E] {led_system.cpp:phy_write}(")) << err;
+    EXPECT_NE(std::string::npos, err.find(") phy_write (-19)\n")) << err;
 }
 
 }  // namespace

@@ -48,9 +48,14 @@ TEST_F(Sensors, TemperatureWithAnUnreadableFileIsMinusOne) {
     struct Case {
         const char* file;
         bool remove;
+        const char* reader;  // the routine that names itself in the log line
     };
-    const Case cases[] = {{"in_temp0_offset", true}, {"in_temp0_raw", true}, {"in_temp0_scale", true},
-                          {"in_temp0_offset", false}, {"in_temp0_raw", false}, {"in_temp0_scale", false}};
+    const Case cases[] = {{"in_temp0_offset", true, "sens_GetValueFromFile"},
+                          {"in_temp0_raw", true, "sens_GetValueFromFile"},
+                          {"in_temp0_scale", true, "sens_GetFValueFromFile"},
+                          {"in_temp0_offset", false, nullptr},
+                          {"in_temp0_raw", false, nullptr},
+                          {"in_temp0_scale", false, nullptr}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.file) + (c.remove ? " missing" : " without a number"));
         set_temperature("-2219", "2600", "123.04");
@@ -63,7 +68,12 @@ TEST_F(Sensors, TemperatureWithAnUnreadableFileIsMinusOne) {
         std::string err = stderr_of([&] { t = tn_GetCPUTemperature(&raw); });
         EXPECT_EQ(-1.0f, t);
         if (c.remove) {
+            EXPECT_NE(std::string::npos,
+                      err.find(std::string("[E] {sensors.cpp:") + c.reader + "}("))
+                << err;
             EXPECT_NE(std::string::npos, err.find("Can't open " + sysfs::xadc_file(c.file)));
+        } else {
+            EXPECT_EQ("", err);
         }
     }
 }
@@ -115,6 +125,8 @@ TEST_F(Sensors, SupplyWithAnUnreadableFileIsMinusOne) {
                 std::string err = stderr_of([&] { EXPECT_EQ(-1, s.get(&raw, &volts)); });
                 EXPECT_EQ(5.0f, volts);
                 if (remove) {
+                    const char* reader = suffix[1] == 'r' ? "sens_GetValueFromFile" : "sens_GetFValueFromFile";
+                    EXPECT_NE(std::string::npos, err.find(std::string("[E] {sensors.cpp:") + reader + "}(")) << err;
                     EXPECT_NE(std::string::npos, err.find("Can't open " + sysfs::xadc_file(file)));
                 }
             }
@@ -154,6 +166,7 @@ TEST_F(Sensors, SupplyInputMonitorFailuresLeaveTheOutputs) {
 
     std::filesystem::remove(sysfs::xadc_file("in_voltage12_raw"));
     std::string err = stderr_of([&] { EXPECT_EQ(-1, tn_GetPowerI4(&raw, &volts)); });
+    EXPECT_NE(std::string::npos, err.find("[E] {sensors.cpp:AI4pinGetValueRaw}(")) << err;
     EXPECT_NE(std::string::npos, err.find("Can't open " + sysfs::xadc_file("in_voltage12_raw")));
     EXPECT_EQ(9u, raw);
     EXPECT_EQ(9.0f, volts);
