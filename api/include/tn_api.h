@@ -702,6 +702,51 @@ buffers_t* tn_createBuffer(uint8_t channels, uint32_t size, bool raw, bool volts
 /* Frees the arrays and sets size to 0; the caller then frees the set itself. */
 void tn_deleteBuffer(buffers_t* buffer);
 
+/* ==== Acquisition types (api/src) ======================================= */
+
+/* Acquisition decimation: the value is the decimation factor itself. */
+typedef TN_ENUM {
+    TN_DEC_1 = 1,
+    TN_DEC_2 = 2,
+    TN_DEC_4 = 4,
+    TN_DEC_8 = 8,
+    TN_DEC_16 = 16,
+    TN_DEC_32 = 32,
+    TN_DEC_64 = 64,
+    TN_DEC_128 = 128,
+    TN_DEC_256 = 256,
+    TN_DEC_512 = 512,
+    TN_DEC_1024 = 1024,
+    TN_DEC_2048 = 2048,
+    TN_DEC_4096 = 4096,
+    TN_DEC_8192 = 8192,
+    TN_DEC_16384 = 16384,
+    TN_DEC_32768 = 32768,
+    TN_DEC_65536 = 65536
+} tn_acq_decimation_t;
+
+/*
+ * Acquisition trigger source: the code the FPGA's 4-bit trigger source field of the
+ * channel takes, passed through unchanged (its meanings are the FPGA's).
+ */
+typedef TN_ENUM {
+    TN_TRIG_SRC_DISABLED = 0
+} tn_acq_trig_src_t;
+
+/* Acquisition trigger state: the inverse of the channel's trigger-status bit. */
+typedef TN_ENUM {
+    TN_TRIG_STATE_STATUS_SET = 0,
+    TN_TRIG_STATE_STATUS_CLEAR = 1
+} tn_acq_trig_state_t;
+
+/* Selector of the trigger level functions: channels 1 to 4. */
+typedef TN_ENUM {
+    TN_TRIG_CH_1 = 0,
+    TN_TRIG_CH_2 = 1,
+    TN_TRIG_CH_3 = 2,
+    TN_TRIG_CH_4 = 3
+} tn_channel_trigger_t;
+
 /* ==== Generator (api/src) =============================================== */
 
 
