@@ -747,6 +747,72 @@ typedef TN_ENUM {
     TN_TRIG_CH_4 = 3
 } tn_channel_trigger_t;
 
+/* ==== Analog pins and daisy chain (api/src) ============================= */
+
+/*
+ * Slow analog outputs 0 to 3 (codes in the analog mixed-signal block, between tn_Init
+ * and tn_Release) and slow analog inputs 0 to 4 (read from their XADC files; input 4
+ * only through the tn_AIpin functions). TN_ERR_INVALID_PIN for a number out of range,
+ * TN_ERR_OUT_OF_RANGE for a code beyond the converter's bits or a failed profile query,
+ * TN_ERR_API_NOT_INIT for an output while the block is not mapped, TN_ERR_EEPROM_OPEN
+ * when an input file cannot be read or holds no number. Voltages are clamped to the
+ * pin's range.
+ */
+int tn_AOpinSetValueRaw(unsigned int pin, uint32_t value);
+int tn_AOpinGetValueRaw(unsigned int pin, uint32_t *value);
+int tn_AOpinSetValue(unsigned int pin, float value);
+int tn_AOpinGetValue(unsigned int pin, float *value, uint32_t *raw);
+int tn_AOpinGetRange(unsigned int pin, float *min_val, float *max_val);
+int tn_AOpinReset(void);
+int tn_AIpinGetValueRaw(unsigned int pin, uint32_t *value);
+int tn_AIpinGetValue(unsigned int pin, float *value, uint32_t *raw);
+
+/* One numbering for both kinds: 0 to 3 outputs, 4 to 7 inputs 0 to 3 (read only). */
+int tn_ApinReset(void);
+int tn_ApinSetValueRaw(tn_apin_t pin, uint32_t value);
+int tn_ApinGetValueRaw(tn_apin_t pin, uint32_t *value);
+int tn_ApinSetValue(tn_apin_t pin, float value);
+int tn_ApinGetValue(tn_apin_t pin, float *value, uint32_t *raw);
+int tn_ApinGetRange(tn_apin_t pin, float *min_val, float *max_val);
+
+/* Analog mixed-signal registers on standard output; works without tn_Init. */
+int tn_PrintAmsRegset(void);
+
+/* Trigger synchronisation over the chain (a housekeeping bit; not on every layout). */
+int tn_SetEnableDaisyChainTrigSync(bool enable);
+int tn_GetEnableDaisyChainTrigSync(bool *enable);
+/*
+ * Clock synchronisation: the chain's transmitter and receiver together;
+ * TN_ERR_COMMAND_NOT_SUPPORTED on boards without it, TN_ERR_MEM_MAP before tn_Init.
+ * The get is true only when both are enabled.
+ */
+int tn_SetEnableDiasyChainClockSync(bool enable);
+int tn_GetEnableDiasyChainClockSync(bool *enable);
+
+/* ==== API initialisation, reset and release (api/src) =================== */
+
+/*
+ * tn_Init maps the register blocks the board profile calls for, loads the calibration
+ * and resets every block; it returns 0 or the status of the step that failed, with
+ * everything released again. The calibration store's status comes back unchanged: an
+ * unreadable record (1) fails the initialisation although its defaults are loaded.
+ * A second tn_Init keeps the windows, reloads the calibration and resets again.
+ * tn_InitReset maps without loading calibration and resets only when asked.
+ * tn_Release unmaps everything, closes the API device and always returns 0.
+ */
+int tn_Init(void);
+int tn_InitReset(bool reset);
+int tn_Reset(void);
+int tn_Release(void);
+/* 1 while the register blocks are mapped, else 0. */
+int tn_IsApiInit(void);
+
+/* Register prints on standard output through private mappings; work without tn_Init. */
+int tn_PrintHouseRegset(void);
+int tn_PrintOscRegset(void);
+int tn_PrintAsgRegset(void);
+int tn_PrintDaisyRegset(void);
+
 /* ==== Generator (api/src) =============================================== */
 
 
