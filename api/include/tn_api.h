@@ -813,6 +813,187 @@ int tn_PrintOscRegset(void);
 int tn_PrintAsgRegset(void);
 int tn_PrintDaisyRegset(void);
 
+/* ==== Acquisition (api/src) ============================================= */
+
+/*
+ * Fast inputs: channel TN_CH_1 is input 1. Every function returns 0 or a TN_ERR_ code
+ * (tn_AcqGetNormalizedDataPos returns a position). A function without a channel
+ * argument acts on channel 1; in split-trigger mode on channel 1 alone, otherwise
+ * channel 1's settings serve every input.
+ * The Ch forms act on the given channel on boards with split trigger; elsewhere they
+ * return TN_ERR_COMMAND_NOT_SUPPORTED, or act as the form without Ch while the split
+ * pass flag (tn_AcqSetSplitTriggerPass) is set.
+ * Those marked [DMA] return TN_ERR_COMMAND_NOT_SUPPORTED on boards without the DMA
+ * acquisition, [LV_HV] without range switching, [AC_DC] without coupling relays,
+ * [FILT] without the equalisation filter, [FPGA] without calibration in the FPGA,
+ * [SPLIT] without split trigger.
+ * The NP forms take the array length by value and do not report the samples delivered;
+ * a negative length gives TN_ERR_INVALID_PARAM.
+ */
+
+/* Split pass flag: Ch forms fall back to the common form on boards without split trigger. */
+int tn_AcqSetSplitTriggerPass(bool enable);
+int tn_AcqGetSplitTriggerPass(bool *enable);
+int tn_AcqSetSplitTrigger(bool enable);                 /* [SPLIT] */
+int tn_AcqGetSplitTrigger(bool *enable);                /* [SPLIT] */
+
+/* Reset: every channel's defaults and channel 1's write state machine. */
+int tn_AcqReset(void);
+int tn_AcqResetCh(tn_channel_t channel);
+int tn_AcqResetFpga(void);
+
+/* Run control and trigger state. */
+int tn_AcqStart(void);
+int tn_AcqStartCh(tn_channel_t channel);
+int tn_AcqStop(void);
+int tn_AcqStopCh(tn_channel_t channel);
+int tn_AcqUnlockTrigger(void);
+int tn_AcqUnlockTriggerCh(tn_channel_t channel);
+int tn_AcqGetUnlockTrigger(bool *state);
+int tn_AcqGetUnlockTriggerCh(tn_channel_t channel, bool *state);
+int tn_AcqSetArmKeep(bool enable);
+int tn_AcqGetArmKeep(bool *state);
+int tn_AcqSetArmKeepCh(tn_channel_t channel, bool enable);
+int tn_AcqGetArmKeepCh(tn_channel_t channel, bool *state);
+int tn_AcqGetBufferFillState(bool *state);
+int tn_AcqGetBufferFillStateCh(tn_channel_t channel, bool *state);
+int tn_AcqSetTriggerSrc(tn_acq_trig_src_t source);
+int tn_AcqGetTriggerSrc(tn_acq_trig_src_t *source);
+int tn_AcqSetTriggerSrcCh(tn_channel_t channel, tn_acq_trig_src_t source);
+int tn_AcqGetTriggerSrcCh(tn_channel_t channel, tn_acq_trig_src_t *source);
+int tn_AcqGetTriggerState(tn_acq_trig_state_t *state);
+int tn_AcqGetTriggerStateCh(tn_channel_t channel, tn_acq_trig_state_t *state);
+
+/* Decimation and sampling rate. */
+int tn_AcqSetDecimation(tn_acq_decimation_t decimation);
+int tn_AcqGetDecimation(tn_acq_decimation_t *decimation);
+int tn_AcqSetDecimationCh(tn_channel_t channel, tn_acq_decimation_t decimation);
+int tn_AcqGetDecimationCh(tn_channel_t channel, tn_acq_decimation_t *decimation);
+/* Factors 1, 2, 4, 8 and 16 to 65536. */
+int tn_AcqSetDecimationFactor(uint32_t decimation);
+int tn_AcqGetDecimationFactor(uint32_t *decimation);
+int tn_AcqSetDecimationFactorCh(tn_channel_t channel, uint32_t decimation);
+int tn_AcqGetDecimationFactorCh(tn_channel_t channel, uint32_t *decimation);
+int tn_AcqConvertFactorToDecimation(uint32_t factor, tn_acq_decimation_t *decimation);
+int tn_AcqGetSamplingRateHz(float *sampling_rate);
+int tn_AcqGetSamplingRateHzCh(tn_channel_t channel, float *sampling_rate);
+
+/* Trigger delay: in samples from the buffer middle, raw register value, nanoseconds. */
+int tn_AcqSetTriggerDelay(int32_t decimated_data_num);
+int tn_AcqGetTriggerDelay(int32_t *decimated_data_num);
+int tn_AcqSetTriggerDelayCh(tn_channel_t channel, int32_t decimated_data_num);
+int tn_AcqGetTriggerDelayCh(tn_channel_t channel, int32_t *decimated_data_num);
+int tn_AcqSetTriggerDelayDirect(uint32_t decimated_data_num);
+int tn_AcqGetTriggerDelayDirect(uint32_t *decimated_data_num);
+int tn_AcqSetTriggerDelayDirectCh(tn_channel_t channel, uint32_t decimated_data_num);
+int tn_AcqGetTriggerDelayDirectCh(tn_channel_t channel, uint32_t *decimated_data_num);
+int tn_AcqSetTriggerDelayNs(int64_t time_ns);
+int tn_AcqGetTriggerDelayNs(int64_t *time_ns);
+int tn_AcqSetTriggerDelayNsCh(tn_channel_t channel, int64_t time_ns);
+int tn_AcqGetTriggerDelayNsCh(tn_channel_t channel, int64_t *time_ns);
+int tn_AcqSetTriggerDelayNsDirect(uint64_t time_ns);
+int tn_AcqGetTriggerDelayNsDirect(uint64_t *time_ns);
+int tn_AcqSetTriggerDelayNsDirectCh(tn_channel_t channel, uint64_t time_ns);
+int tn_AcqGetTriggerDelayNsDirectCh(tn_channel_t channel, uint64_t *time_ns);
+
+/* Positions in the 16384-sample memory. */
+int tn_AcqGetPreTriggerCounter(uint32_t *value);
+int tn_AcqGetPreTriggerCounterCh(tn_channel_t channel, uint32_t *value);
+int tn_AcqGetWritePointer(uint32_t *pos);
+int tn_AcqGetWritePointerCh(tn_channel_t channel, uint32_t *pos);
+int tn_AcqGetWritePointerAtTrig(uint32_t *pos);
+int tn_AcqGetWritePointerAtTrigCh(tn_channel_t channel, uint32_t *pos);
+int tn_AcqGetBufSize(uint32_t *size);
+uint32_t tn_AcqGetNormalizedDataPos(uint32_t pos);
+
+/* Averaging, filter, range, coupling, calibration. */
+int tn_AcqSetAveraging(bool enable);
+int tn_AcqGetAveraging(bool *enable);
+int tn_AcqSetAveragingCh(tn_channel_t channel, bool enable);
+int tn_AcqGetAveragingCh(tn_channel_t channel, bool *enable);
+int tn_AcqSetBypassFilter(tn_channel_t channel, bool enable);
+int tn_AcqGetBypassFilter(tn_channel_t channel, bool *enable);
+int tn_AcqUpdateAcqFilter(tn_channel_t channel);                           /* [FILT] */
+int tn_AcqGetFilterCalibValue(tn_channel_t channel, uint32_t *aa, uint32_t *bb, uint32_t *kk,
+                              uint32_t *pp);                               /* [FILT] */
+/* Range TN_LOW 1:1, TN_HIGH 1:20; the trigger level and hysteresis follow it. */
+int tn_AcqSetGain(tn_channel_t channel, tn_pinState_t state);              /* [LV_HV] */
+int tn_AcqGetGain(tn_channel_t channel, tn_pinState_t *state);
+int tn_AcqGetGainV(tn_channel_t channel, float *voltage);
+int tn_AcqSetAC_DC(tn_channel_t channel, tn_acq_ac_dc_mode_t mode);        /* [AC_DC] */
+int tn_AcqGetAC_DC(tn_channel_t channel, tn_acq_ac_dc_mode_t *mode);       /* [AC_DC] */
+int tn_AcqSetCalibInFPGA(tn_channel_t channel);                            /* [FPGA] */
+
+/* Trigger level (clamped to the input's span) and hysteresis, volts. */
+int tn_AcqSetTriggerLevel(tn_channel_trigger_t channel, float voltage);
+int tn_AcqGetTriggerLevel(tn_channel_trigger_t channel, float *voltage);
+int tn_AcqSetTriggerHyst(float voltage);
+int tn_AcqGetTriggerHyst(float *voltage);
+
+/* External trigger debouncer (microseconds) and user volt offset of the readers. */
+int tn_AcqSetExtTriggerDebouncerUs(double value);
+int tn_AcqGetExtTriggerDebouncerUs(double *value);
+int tn_AcqSetOffset(tn_channel_t channel, float value);
+int tn_AcqGetOffset(tn_channel_t channel, float *value);
+
+/*
+ * Readers of the sample memory. *size is the array length on entry and the samples
+ * delivered on return (at most 16384); positions are taken modulo 16384.
+ */
+int tn_AcqGetDataRaw(tn_channel_t channel, uint32_t pos, uint32_t *size, int16_t *buffer);
+int tn_AcqGetDataRawNP(tn_channel_t channel, uint32_t pos, int16_t *buffer, int size);
+int tn_AcqGetDataRawWithCalib(tn_channel_t channel, uint32_t pos, uint32_t *size, int16_t *buffer);
+int tn_AcqGetDataRawWithCalibNP(tn_channel_t channel, uint32_t pos, int16_t *buffer, int size);
+int tn_AcqGetDataPosRaw(tn_channel_t channel, uint32_t start_pos, uint32_t end_pos, int16_t *buffer,
+                        uint32_t *size);
+int tn_AcqGetDataPosRawNP(tn_channel_t channel, uint32_t start_pos, uint32_t end_pos, int16_t *buffer, int size);
+int tn_AcqGetDataPosV(tn_channel_t channel, uint32_t start_pos, uint32_t end_pos, float *buffer, uint32_t *size);
+int tn_AcqGetDataPosVNP(tn_channel_t channel, uint32_t start_pos, uint32_t end_pos, float *buffer, int size);
+int tn_AcqGetOldestDataRaw(tn_channel_t channel, uint32_t *size, int16_t *buffer);
+int tn_AcqGetOldestDataRawNP(tn_channel_t channel, int16_t *buffer, int size);
+int tn_AcqGetLatestDataRaw(tn_channel_t channel, uint32_t *size, int16_t *buffer);
+int tn_AcqGetLatestDataRawNP(tn_channel_t channel, int16_t *buffer, int size);
+int tn_AcqGetDataV(tn_channel_t channel, uint32_t pos, uint32_t *size, float *buffer);
+int tn_AcqGetDataVNP(tn_channel_t channel, uint32_t pos, float *buffer, int size);
+int tn_AcqGetOldestDataV(tn_channel_t channel, uint32_t *size, float *buffer);
+int tn_AcqGetOldestDataVNP(tn_channel_t channel, float *buffer, int size);
+int tn_AcqGetLatestDataV(tn_channel_t channel, uint32_t *size, float *buffer);
+int tn_AcqGetLatestDataVNP(tn_channel_t channel, float *buffer, int size);
+int tn_AcqGetData(uint32_t pos, buffers_t *out);
+int tn_AcqGetDataWithCorrection(uint32_t pos, uint32_t *size, int32_t offset, buffers_t *out);
+
+/* DMA acquisition into the reserved memory. [DMA] except the offsets. */
+int tn_AcqAxiGetMemoryRegion(uint32_t *start, uint32_t *size);
+int tn_AcqAxiSetBufferSamples(tn_channel_t channel, uint32_t address, uint32_t samples);
+int tn_AcqAxiSetBufferBytes(tn_channel_t channel, uint32_t address, uint32_t size);
+int tn_AcqAxiEnable(tn_channel_t channel, bool enable);
+int tn_AcqAxiGetBufferFillState(tn_channel_t channel, bool *state);
+int tn_AcqAxiSetDecimationFactor(uint32_t decimation);
+int tn_AcqAxiGetDecimationFactor(uint32_t *decimation);
+int tn_AcqAxiSetDecimationFactorCh(tn_channel_t channel, uint32_t decimation);
+int tn_AcqAxiGetDecimationFactorCh(tn_channel_t channel, uint32_t *decimation);
+int tn_AcqAxiSetTriggerDelay(tn_channel_t channel, int32_t decimated_data_num);
+int tn_AcqAxiGetTriggerDelay(tn_channel_t channel, int32_t *decimated_data_num);
+int tn_AcqAxiGetWritePointer(tn_channel_t channel, uint32_t *pos);
+int tn_AcqAxiGetWritePointerAtTrig(tn_channel_t channel, uint32_t *pos);
+int tn_AcqAxiGetDataRaw(tn_channel_t channel, uint32_t pos, uint32_t *size, int16_t *buffer);
+int tn_AcqAxiGetDataRawNP(tn_channel_t channel, uint32_t pos, int16_t *buffer, int size);
+int tn_AcqAxiGetDataV(tn_channel_t channel, uint32_t pos, uint32_t *size, float *buffer);
+int tn_AcqAxiGetDataVNP(tn_channel_t channel, uint32_t pos, float *buffer, int size);
+int tn_AcqAxiSetOffset(tn_channel_t channel, float value);
+int tn_AcqAxiGetOffset(tn_channel_t channel, float *value);
+
+#ifdef __cplusplus
+} /* extern "C" */
+#include <span>
+#include <vector>
+/* Pieces of the DMA ring without copying: one span, or two where the range wraps. They
+ * point into the mapped buffer and hold raw words. [DMA] */
+int tn_AcqAxiGetDataRawDirect(tn_channel_t channel, uint32_t pos, uint32_t size,
+                              std::vector<std::span<int16_t>> *data);
+extern "C" {
+#endif
+
 /* ==== Generator (api/src) =============================================== */
 
 

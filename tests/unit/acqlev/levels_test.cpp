@@ -1,0 +1,200 @@
+// Trigger level and hysteresis codes per range and calibration, and the calibration the
+// FPGA applies itself.
+#include "acqlev_board.h"
+
+using namespace acqlev;
+namespace cal = boardsim::calib;
+
+namespace {
+
+struct LevelCase {
+    tn_pinState_t range;
+    float volts;
+    uint32_t code;  // 14-bit, calibration gain 1.0, offset 0
+    float stored;
+};
+
+// LUMO_M00: 14-bit signed converter, full scale 1.0 V, 1:20 range without a relay.
+constexpr LevelCase kLevels[] = {
+    {TN_LOW, 0.5f, 4096, 0.5f},      {TN_LOW, -0.25f, 0x3800, -0.25f}, {TN_LOW, 2.0f, 8191, 1.0f},
+    {TN_LOW, -1.5f, 0x2000, -1.0f},  {TN_HIGH, 10.0f, 4096, 10.0f},    {TN_HIGH, 25.0f, 8191, 20.0f},
+    {TN_HIGH, -30.0f, 0x2000, -20.0f}, {TN_HIGH, 0.0f, 0, 0.0f},
+};
+
+}  // namespace
+
+TEST(AcqLevel, CodesFollowTheRangeAndClampToItsSpan) {
+    EXPECT_IN_CHILD({
+        map_acq(0);
+        for (int ch = 0; ch < 2; ++ch) {
+            for (const LevelCase& c : kLevels) {
+                SCOPED_TRACE(testing::Message() << "ch " << ch << " range " << c.range << " volts " << c.volts);
+                ASSERT_EQ(TN_SUCCESS, acq_SetGain(static_cast<tn_channel_t>(ch), c.range));
+                ASSERT_EQ(TN_SUCCESS, acq_SetChannelThreshold(static_cast<tn_channel_t>(ch), c.volts));
+                EXPECT_EQ(c.code, thr(ch));
+                float v = 99.0f;
+                ASSERT_EQ(TN_SUCCESS, acq_GetChannelThreshold(static_cast<tn_channel_t>(ch), &v));
+                EXPECT_EQ(c.stored, v);
+            }
+        }
+    });
+}
+
+// The record's gain divides the level and its offset is added; the hysteresis is a
+// width and takes the gain only. Changing the range converts the stored volts again.
+TEST(AcqLevel, CalibrationAndRangeChangeConvertTheStoredVolts) {
+    EXPECT_IN_CHILD({
+        map_acq(0, per_model(0, [](cal::Record& r) {
+                    r.adc_1_1[1] = {scaled(r.adc_1_1[1].calib, 1.25), 100};
+                    r.adc_1_20[1] = {scaled(r.adc_1_20[1].calib, 0.8), -50};
+                }));
+        const Pair low = pair(1, false);
+        const Pair high = pair(1, true);
+        ASSERT_NEAR(1.25, low.gain, 1e-6);
+        ASSERT_NEAR(0.8, high.gain, 1e-6);
+        ASSERT_EQ(TN_SUCCESS, acq_SetGain(TN_CH_2, TN_LOW));
+
+        ASSERT_EQ(TN_SUCCESS, acq_SetChannelThreshold(TN_CH_2, -0.5f));
+        EXPECT_EQ(code(-0.5, 14, low.gain, 100), thr(1));
+        ASSERT_EQ(TN_SUCCESS, acq_SetChannelThreshold(TN_CH_2, 0.5f));
+        EXPECT_EQ(code(0.5, 14, low.gain, 100), thr(1));
+        EXPECT_EQ(3377u, thr(1));  // 8192 x 0.5 / 1.25 = 3276.8, plus 100
+        ASSERT_EQ(TN_SUCCESS, acq_SetChannelThresholdHyst(TN_CH_2, 0.05f));
+        EXPECT_EQ(code(0.05, 14, low.gain, 0), hyst(1));
+        EXPECT_EQ(0u, thr(0));  // the other input's register is not touched
+
+        ASSERT_EQ(TN_SUCCESS, acq_SetGain(TN_CH_2, TN_HIGH));
+        EXPECT_EQ(code(0.5 / 20, 14, high.gain, -50), thr(1));
+        EXPECT_EQ(code(0.05 / 20, 14, high.gain, 0), hyst(1));
+        float v = 0;
+        ASSERT_EQ(TN_SUCCESS, acq_GetChannelThreshold(TN_CH_2, &v));
+        EXPECT_EQ(0.5f, v);
+        ASSERT_EQ(TN_SUCCESS, acq_GetChannelThresholdHyst(TN_CH_2, &v));
+        EXPECT_EQ(0.05f, v);
+    });
+}
+
+// Channels 3 and 4 of a four-input board live in block 2; full scale 2.0 V there.
+TEST(AcqLevel, FourInputBoardWritesBlockTwo) {
+    EXPECT_IN_CHILD({
+        map_acq(8);
+        for (int ch = 0; ch < 4; ++ch) {
+            SCOPED_TRACE(ch);
+            const float volts = 0.25f * static_cast<float>(ch + 1);
+            ASSERT_EQ(TN_SUCCESS, acq_SetChannelThreshold(static_cast<tn_channel_t>(ch), volts));
+            ASSERT_EQ(TN_SUCCESS, acq_SetChannelThresholdHyst(static_cast<tn_channel_t>(ch), 0.02f * (ch + 1)));
+        }
+        for (int ch = 0; ch < 4; ++ch) {
+            SCOPED_TRACE(ch);
+            EXPECT_EQ(code(0.125 * (ch + 1), 14), thr(ch));
+            EXPECT_EQ(code(0.01 * (ch + 1), 14), hyst(ch));
+        }
+    });
+}
+
+TEST(AcqHysteresis, AboveFullScaleIsRefusedNotClamped) {
+    EXPECT_IN_CHILD({
+        map_acq(0);
+        ASSERT_EQ(TN_SUCCESS, acq_SetChannelThresholdHyst(TN_CH_1, 0.05f));
+        EXPECT_EQ(410u, hyst(0));  // 8192 x 0.05 = 409.6
+        EXPECT_EQ(TN_ERR_OUT_OF_RANGE, acq_SetChannelThresholdHyst(TN_CH_1, 1.5f));
+        EXPECT_EQ(TN_ERR_OUT_OF_RANGE, acq_SetChannelThresholdHyst(TN_CH_1, -1.5f));
+        EXPECT_EQ(410u, hyst(0));
+        float v = 0;
+        ASSERT_EQ(TN_SUCCESS, acq_GetChannelThresholdHyst(TN_CH_1, &v));
+        EXPECT_EQ(0.05f, v);
+
+        ASSERT_EQ(TN_SUCCESS, acq_SetGain(TN_CH_1, TN_HIGH));
+        ASSERT_EQ(TN_SUCCESS, acq_SetChannelThresholdHyst(TN_CH_1, 1.5f));
+        EXPECT_EQ(614u, hyst(0));  // 1.5 / 20 = 0.075 of the full scale
+    });
+}
+
+TEST(AcqHysteresis, AllChannelsAtOnce) {
+    EXPECT_IN_CHILD({
+        map_acq(0);
+        ASSERT_EQ(TN_SUCCESS, acq_SetTriggerHyst(0.05f));
+        EXPECT_EQ(410u, hyst(0));
+        EXPECT_EQ(410u, hyst(1));
+        EXPECT_EQ(TN_ERR_OUT_OF_RANGE, acq_SetTriggerHyst(5.0f));
+        for (int ch = 0; ch < 2; ++ch) {
+            float v = 0;
+            ASSERT_EQ(TN_SUCCESS, acq_GetChannelThresholdHyst(static_cast<tn_channel_t>(ch), &v));
+            EXPECT_EQ(0.05f, v);
+            EXPECT_EQ(410u, hyst(ch));
+        }
+        float v = 0;
+        ASSERT_EQ(TN_SUCCESS, acq_GetTriggerHyst(&v));
+        EXPECT_EQ(0.05f, v);
+    });
+}
+
+TEST(AcqLevel, ChannelAndSelectorErrors) {
+    EXPECT_IN_CHILD({
+        map_acq(0);
+        int status = 0;
+        std::string err = stderr_of([&] { status = acq_SetChannelThreshold(TN_CH_3, 0.1f); });
+        EXPECT_EQ(TN_ERR_COMMAND_NOT_SUPPORTED, status);
+        EXPECT_NE(std::string::npos, err.find("Channel is larger than allowed")) << err;
+        EXPECT_EQ(TN_ERR_COMMAND_NOT_SUPPORTED, acq_SetChannelThresholdHyst(static_cast<tn_channel_t>(-1), 0.1f));
+        err = stderr_of([&] { status = acq_SetTriggerLevel(static_cast<tn_channel_trigger_t>(4), 0.1f); });
+        EXPECT_EQ(TN_ERR_COMMAND_NOT_SUPPORTED, status);
+        EXPECT_NE(std::string::npos, err.find("Channel is larger than allowed: 4")) << err;
+        ASSERT_EQ(TN_SUCCESS, acq_SetTriggerLevel(TN_TRIG_CH_2, 0.5f));
+        EXPECT_EQ(4096u, thr(1));
+    });
+}
+
+// Record version 6 on a board that calibrates in the FPGA: the pair goes to the FPGA
+// and the level conversions stop applying it.
+TEST(AcqCalibInFpga, VersionSixWritesTheFpgaAndLevelsIgnoreTheRecord) {
+    EXPECT_IN_CHILD({
+        map_acq(0, universal(0, 6, [](cal::Record& r) { r.adc_1_1[0] = {scaled(cal::kUniOne, 1.25), 100}; }));
+        uint8_t version = 0;
+        ASSERT_EQ(0, tn_GetCalibrationVersion(&version));
+        ASSERT_EQ(6, version);
+        const Pair p = pair(0, false);
+        ASSERT_NEAR(1.25, p.gain, 1e-5);
+        ASSERT_EQ(100, p.offset);
+
+        ASSERT_EQ(TN_SUCCESS, acq_SetCalibInFPGA(TN_CH_1));
+        EXPECT_EQ(static_cast<uint32_t>(p.gain * 32768.0) & 0xFFFF, reg(1, 0x204));
+        EXPECT_EQ(0xFFFFFF9Cu, reg(1, 0x200));  // minus the offset
+        ASSERT_EQ(TN_SUCCESS, acq_SetChannelThreshold(TN_CH_1, 0.5f));
+        EXPECT_EQ(4096u, thr(0));
+        ASSERT_EQ(TN_SUCCESS, acq_SetChannelThresholdHyst(TN_CH_1, 0.05f));
+        EXPECT_EQ(410u, hyst(0));
+    });
+}
+
+TEST(AcqCalibInFpga, OlderRecordsLeaveTheCorrectionToSoftware) {
+    for (const uint8_t id : {uint8_t{1}, uint8_t{5}}) {
+        SCOPED_TRACE(static_cast<int>(id));
+        EXPECT_IN_CHILD({
+            auto edit = [](cal::Record& r) { r.adc_1_1[0] = {scaled(r.adc_1_1[0].calib, 1.25), 100}; };
+            map_acq(0, id == 5 ? universal(0, 5, edit) : per_model(0, edit));
+            uint8_t version = 0;
+            ASSERT_EQ(0, tn_GetCalibrationVersion(&version));
+            ASSERT_EQ(id, version);
+            const Pair p = pair(0, false);
+            ASSERT_EQ(TN_SUCCESS, acq_SetCalibInFPGA(TN_CH_1));
+            EXPECT_EQ(0u, reg(1, 0x204));
+            EXPECT_EQ(0u, reg(1, 0x200));
+            ASSERT_EQ(TN_SUCCESS, acq_SetChannelThreshold(TN_CH_1, 0.5f));
+            EXPECT_EQ(code(0.5, 14, p.gain, 100), thr(0));
+        });
+    }
+}
+
+// A board without calibration in the FPGA keeps the software correction whatever the
+// record version.
+TEST(AcqCalibInFpga, BoardWithoutItClearsTheFlag) {
+    EXPECT_IN_CHILD({
+        map_acq(3, universal(3, 6, [](cal::Record& r) { r.adc_1_1[0] = {scaled(cal::kUniOne, 1.25), 100}; }));
+        const Pair p = pair(0, false);
+        ASSERT_EQ(TN_SUCCESS, acq_SetCalibInFPGA(TN_CH_1));
+        EXPECT_EQ(0u, reg(1, 0x204));
+        ASSERT_EQ(TN_SUCCESS, acq_SetChannelThreshold(TN_CH_1, 0.25f));
+        EXPECT_EQ(code(0.25 / 0.5, 16, p.gain, 100), thr(0));  // range gain 0.5 on this board
+    });
+}

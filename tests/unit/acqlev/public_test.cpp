@@ -1,0 +1,181 @@
+// The public acquisition functions: feature gates, common and per-channel forms, the
+// reset, the write pointer at the trigger and the size-by-value readers.
+#include <functional>
+
+#include "acqlev_board.h"
+
+using namespace acqlev;
+
+namespace {
+
+struct GateCase {
+    const char* name;
+    int lacking;  // a model whose profile lacks the feature
+    int having;   // one that has it
+    std::function<int()> call;
+};
+
+const GateCase kGates[] = {
+    {"SetGain", 3, 0, [] { return tn_AcqSetGain(TN_CH_1, TN_HIGH); }},
+    {"SetAC_DC", 0, 11, [] { return tn_AcqSetAC_DC(TN_CH_1, TN_AC); }},
+    {"GetAC_DC", 0, 11, [] { tn_acq_ac_dc_mode_t m; return tn_AcqGetAC_DC(TN_CH_1, &m); }},
+    {"UpdateAcqFilter", 11, 0, [] { return tn_AcqUpdateAcqFilter(TN_CH_1); }},
+    {"GetFilterCalibValue", 11, 0,
+     [] {
+         uint32_t a, b, k, p;
+         return tn_AcqGetFilterCalibValue(TN_CH_1, &a, &b, &k, &p);
+     }},
+    {"SetCalibInFPGA", 3, 0, [] { return tn_AcqSetCalibInFPGA(TN_CH_1); }},
+};
+
+}  // namespace
+
+// A gate that is not met refuses at once and touches nothing.
+TEST(AcqPublicGates, FeatureFlagsRefuseWith24) {
+    for (const GateCase& g : kGates) {
+        SCOPED_TRACE(g.name);
+        EXPECT_IN_CHILD({
+            map_acq(g.lacking);
+            boardsim::i2c::clear_log();
+            int status = 0;
+            const std::string err = stderr_of([&] { status = g.call(); });
+            EXPECT_EQ(TN_ERR_COMMAND_NOT_SUPPORTED, status);
+            EXPECT_EQ("", err);
+            EXPECT_TRUE(boardsim::i2c::writes().empty());
+            EXPECT_EQ(TN_LOW, gain_ch[0]);
+            EXPECT_EQ(0u, reg(1, 0x204));
+        });
+        EXPECT_IN_CHILD({
+            map_acq(g.having);
+            EXPECT_EQ(TN_SUCCESS, g.call());
+        });
+    }
+}
+
+TEST(AcqPublicGates, RangeIsUnchangedWithoutRangeSwitching) {
+    EXPECT_IN_CHILD({
+        map_acq(3);
+        ASSERT_EQ(TN_SUCCESS, tn_AcqSetTriggerLevel(TN_TRIG_CH_1, 0.25f));
+        const uint32_t before = thr(0);
+        EXPECT_EQ(TN_ERR_COMMAND_NOT_SUPPORTED, tn_AcqSetGain(TN_CH_1, TN_HIGH));
+        tn_pinState_t range = TN_HIGH;
+        ASSERT_EQ(TN_SUCCESS, tn_AcqGetGain(TN_CH_1, &range));
+        EXPECT_EQ(TN_LOW, range);
+        EXPECT_EQ(before, thr(0));
+    });
+}
+
+// The profile of every board has split trigger: the Ch forms reach their channel, the
+// common forms channel 1.
+TEST(AcqPublicForms, CommonAndPerChannelForms) {
+    EXPECT_IN_CHILD({
+        map_acq(8);  // four inputs
+        ASSERT_EQ(TN_SUCCESS, tn_AcqSetDecimationFactor(64));
+        ASSERT_EQ(TN_SUCCESS, tn_AcqSetDecimationFactorCh(TN_CH_2, 16));
+        ASSERT_EQ(TN_SUCCESS, tn_AcqSetDecimationFactorCh(TN_CH_4, 100));
+        EXPECT_EQ(64u, reg(1, 0x014));
+        EXPECT_EQ(16u, reg(1, 0x114));
+        EXPECT_EQ(100u, reg(2, 0x114));
+        uint32_t f = 0;
+        ASSERT_EQ(TN_SUCCESS, tn_AcqGetDecimationFactorCh(TN_CH_4, &f));
+        EXPECT_EQ(100u, f);
+        ASSERT_EQ(TN_SUCCESS, tn_AcqGetDecimationFactor(&f));
+        EXPECT_EQ(64u, f);
+        ASSERT_EQ(TN_SUCCESS, tn_AcqSetAveragingCh(TN_CH_3, true));
+        EXPECT_EQ(0x00010000u, reg(1, 0x028) & 0x01010101);
+    });
+    EXPECT_IN_CHILD({
+        map_acq(0);  // two inputs: channel 3 is refused below
+        EXPECT_NE(TN_SUCCESS, tn_AcqSetDecimationCh(TN_CH_3, TN_DEC_8));
+        bool pass = true;
+        ASSERT_EQ(TN_SUCCESS, tn_AcqGetSplitTriggerPass(&pass));
+        EXPECT_FALSE(pass);
+        ASSERT_EQ(TN_SUCCESS, tn_AcqSetSplitTriggerPass(true));
+        ASSERT_EQ(TN_SUCCESS, tn_AcqGetSplitTriggerPass(&pass));
+        EXPECT_TRUE(pass);
+    });
+}
+
+TEST(AcqPublicForms, WritePointerAtTriggerFollowsTheSplitMode) {
+    EXPECT_IN_CHILD({
+        map_acq(0);
+        boardsim::reg_write(1, 0x01C, 100);
+        boardsim::reg_write(1, 0x11C, 200);
+        uint32_t pos = 0;
+        ASSERT_EQ(TN_SUCCESS, tn_AcqSetSplitTrigger(false));
+        ASSERT_EQ(TN_SUCCESS, tn_AcqGetWritePointerAtTrigCh(TN_CH_2, &pos));
+        EXPECT_EQ(100u, pos);
+        ASSERT_EQ(TN_SUCCESS, tn_AcqSetSplitTrigger(true));
+        ASSERT_EQ(TN_SUCCESS, tn_AcqGetWritePointerAtTrigCh(TN_CH_2, &pos));
+        EXPECT_EQ(200u, pos);
+        bool split = false;
+        ASSERT_EQ(TN_SUCCESS, tn_AcqGetSplitTrigger(&split));
+        EXPECT_TRUE(split);
+    });
+}
+
+TEST(AcqPublicReset, DefaultsThenChannelOneStateMachine) {
+    EXPECT_IN_CHILD({
+        map_acq(0);
+        boardsim::reg_write(1, 0x000, 0);
+        ASSERT_EQ(TN_SUCCESS, tn_AcqSetTriggerLevel(TN_TRIG_CH_2, 0.5f));
+        ASSERT_EQ(TN_SUCCESS, tn_AcqReset());
+        EXPECT_EQ(0x0002u, reg(1, 0x000) & 0x0202);
+        EXPECT_EQ(0u, thr(1));
+        EXPECT_EQ(41u, hyst(1));  // 8192 x 0.005
+
+        boardsim::reg_write(1, 0x000, 0);
+        ASSERT_EQ(TN_SUCCESS, tn_AcqSetTriggerLevel(TN_TRIG_CH_2, 0.5f));
+        ASSERT_EQ(TN_SUCCESS, tn_AcqResetCh(TN_CH_2));
+        EXPECT_EQ(0x0200u, reg(1, 0x000) & 0x0202);
+        EXPECT_EQ(0u, thr(1));
+    });
+    EXPECT_IN_CHILD({
+        boardsim::make_board({.model = 0, .hw_rev = std::string("no_such_board")});
+        int status = 0;
+        const std::string err = stderr_of([&] { status = tn_AcqReset(); });
+        EXPECT_EQ(TN_ERR_COMMAND_NOT_SUPPORTED, status);
+        EXPECT_NE(std::string::npos, err.find("acq_SetDefaultAll() returned")) << err;
+    });
+}
+
+// Size by value: the count is clamped inside, and a negative length is refused before
+// anything is read (it would become a count of billions).
+TEST(AcqPublicReaders, SizeByValue) {
+    EXPECT_IN_CHILD({
+        map_acq(0);
+        std::vector<int16_t> out(20000, 0x5555);
+        ASSERT_EQ(TN_SUCCESS, tn_AcqGetDataRawNP(TN_CH_1, 0, out.data(), 20000));
+        EXPECT_EQ(0, out[16383]);
+        EXPECT_EQ(0x5555, out[16384]);
+
+        std::vector<int16_t> small(4, 0x5555);
+        EXPECT_EQ(TN_ERR_INVALID_PARAM, tn_AcqGetDataRawNP(TN_CH_1, 0, small.data(), -1));
+        EXPECT_EQ(TN_ERR_INVALID_PARAM, tn_AcqAxiGetDataRawNP(TN_CH_1, 0, small.data(), -1));
+        std::vector<float> volts(4, 9.0f);
+        EXPECT_EQ(TN_ERR_INVALID_PARAM, tn_AcqAxiGetDataVNP(TN_CH_1, 0, volts.data(), -2));
+        EXPECT_EQ(TN_ERR_INVALID_PARAM, tn_AcqGetLatestDataVNP(TN_CH_1, volts.data(), -2));
+        EXPECT_EQ((std::vector<int16_t>(4, 0x5555)), small);
+        EXPECT_EQ((std::vector<float>(4, 9.0f)), volts);
+    });
+}
+
+TEST(AcqPublicDirect, PlainForwarders) {
+    EXPECT_IN_CHILD({
+        map_acq(0);
+        EXPECT_EQ(6u, tn_AcqGetNormalizedDataPos(16390));
+        uint32_t size = 0;
+        ASSERT_EQ(TN_SUCCESS, tn_AcqGetBufSize(&size));
+        EXPECT_EQ(16384u, size);
+        ASSERT_EQ(TN_SUCCESS, tn_AcqAxiSetOffset(TN_CH_2, 0.75f));
+        float v = 0;
+        ASSERT_EQ(TN_SUCCESS, tn_AcqAxiGetOffset(TN_CH_2, &v));
+        EXPECT_EQ(0.75f, v);
+        ASSERT_EQ(TN_SUCCESS, tn_AcqSetTriggerHyst(0.05f));
+        ASSERT_EQ(TN_SUCCESS, tn_AcqGetTriggerHyst(&v));
+        EXPECT_EQ(0.05f, v);
+        ASSERT_EQ(TN_SUCCESS, tn_AcqGetTriggerLevel(TN_TRIG_CH_1, &v));
+        ASSERT_EQ(TN_SUCCESS, tn_AcqGetGainV(TN_CH_1, &v));
+        EXPECT_EQ(1.0f, v);
+    });
+}
