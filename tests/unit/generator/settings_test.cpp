@@ -12,6 +12,7 @@
 
 #include "gen_board.h"
 #include "gen_settings.h"
+#include "hp_models.h"
 #include "sim_i2c.h"
 #include "tn_api.h"
 
@@ -22,13 +23,9 @@ using namespace gentest;
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 constexpr float kInf = std::numeric_limits<float>::infinity();
 
-// Channels travel as int and become tn_channel_t only as call arguments: a stored
-// tn_channel_t of -1 is outside the enum's range in C++.
-tn_channel_t ch(int c) { return static_cast<tn_channel_t>(c); }
-
 struct ChannelCall {
     const char* name;
-    std::function<int(int)> call;
+    std::function<int(tn_channel_t)> call;
 };
 
 // Every operation with a channel check refuses output 3 and a negative channel on a
@@ -44,48 +41,52 @@ TEST(GenChannel, OutputsBeyondTheCountAreRefused) {
     tn_gen_gain_t g;
     std::vector<float> table(16, 0.0f);
     const std::vector<ChannelCall> calls = {
-        {"OutEnable", [](int c) { return tn_GenOutEnable(ch(c)); }},
-        {"OutDisable", [](int c) { return tn_GenOutDisable(ch(c)); }},
-        {"OutIsEnabled", [&](int c) { return tn_GenOutIsEnabled(ch(c), &b); }},
-        {"Origin", [](int c) { return tn_GenSetAmplitudeAndOffsetOrigin(ch(c)); }},
-        {"Amp", [](int c) { return tn_GenAmp(ch(c), 0.1f); }},
-        {"GetAmp", [&](int c) { return tn_GenGetAmp(ch(c), &f); }},
-        {"Offset", [](int c) { return tn_GenOffset(ch(c), 0.1f); }},
-        {"Freq", [](int c) { return tn_GenFreq(ch(c), 100.0f); }},
-        {"FreqDirect", [](int c) { return tn_GenFreqDirect(ch(c), 100.0f); }},
-        {"GetFreq", [&](int c) { return tn_GenGetFreq(ch(c), &f); }},
-        {"SweepStart", [](int c) { return tn_GenSweepStartFreq(ch(c), 100.0f); }},
-        {"SweepEnd", [](int c) { return tn_GenSweepEndFreq(ch(c), 100.0f); }},
-        {"Phase", [](int c) { return tn_GenPhase(ch(c), 10.0f); }},
-        {"Waveform", [](int c) { return tn_GenWaveform(ch(c), TN_WAVEFORM_DC); }},
-        {"GetWaveform", [&](int c) { return tn_GenGetWaveform(ch(c), &w); }},
-        {"SweepMode", [](int c) { return tn_GenSweepMode(ch(c), TN_GEN_SWEEP_EXPONENTIAL); }},
-        {"SweepDir", [](int c) { return tn_GenSweepDir(ch(c), TN_GEN_SWEEP_UP_DOWN); }},
-        {"DutyCycle", [](int c) { return tn_GenDutyCycle(ch(c), 0.3f); }},
-        {"RiseTime", [](int c) { return tn_GenRiseTime(ch(c), 2.0f); }},
-        {"FallTime", [](int c) { return tn_GenFallTime(ch(c), 2.0f); }},
-        {"ArbWaveform", [&](int c) { return tn_GenArbWaveform(ch(c), table.data(), 16); }},
-        {"GetArbWaveform", [&](int c) { return tn_GenGetArbWaveform(ch(c), table.data(), 16, &u); }},
-        {"Mode", [](int c) { return tn_GenMode(ch(c), TN_GEN_MODE_BURST); }},
-        {"GetMode", [&](int c) { return tn_GenGetMode(ch(c), &m); }},
-        {"BurstCount", [](int c) { return tn_GenBurstCount(ch(c), 2); }},
-        {"GetBurstCount", [&](int c) { return tn_GenGetBurstCount(ch(c), &n); }},
-        {"BurstRepetitions", [](int c) { return tn_GenBurstRepetitions(ch(c), 2); }},
-        {"BurstPeriod", [](int c) { return tn_GenBurstPeriod(ch(c), 5000); }},
-        {"BurstLastValue", [](int c) { return tn_GenBurstLastValue(ch(c), 0.1f); }},
-        {"InitGenValue", [](int c) { return tn_GenSetInitGenValue(ch(c), 0.1f); }},
-        {"TriggerSource", [](int c) { return tn_GenTriggerSource(ch(c), TN_GEN_TRIG_SRC_INPUT_2); }},
-        {"GetTriggerSource", [&](int c) { return tn_GenGetTriggerSource(ch(c), &t); }},
-        {"SetGainOut", [](int c) { return tn_GenSetGainOut(ch(c), TN_GAIN_1X); }},
-        {"GetGainOut", [&](int c) { return tn_GenGetGainOut(ch(c), &g); }},
-        {"AxiSetEnable", [](int c) { return tn_GenAxiSetEnable(ch(c), true); }},
-        {"AxiSetDecimation", [](int c) { return tn_GenAxiSetDecimationFactor(ch(c), 4); }},
+        {"OutEnable", [](tn_channel_t c) { return tn_GenOutEnable(c); }},
+        {"OutDisable", [](tn_channel_t c) { return tn_GenOutDisable(c); }},
+        {"OutIsEnabled", [&](tn_channel_t c) { return tn_GenOutIsEnabled(c, &b); }},
+        {"Origin", [](tn_channel_t c) { return tn_GenSetAmplitudeAndOffsetOrigin(c); }},
+        {"Amp", [](tn_channel_t c) { return tn_GenAmp(c, 0.1f); }},
+        {"GetAmp", [&](tn_channel_t c) { return tn_GenGetAmp(c, &f); }},
+        {"Offset", [](tn_channel_t c) { return tn_GenOffset(c, 0.1f); }},
+        {"Freq", [](tn_channel_t c) { return tn_GenFreq(c, 100.0f); }},
+        {"FreqDirect", [](tn_channel_t c) { return tn_GenFreqDirect(c, 100.0f); }},
+        {"GetFreq", [&](tn_channel_t c) { return tn_GenGetFreq(c, &f); }},
+        {"SweepStart", [](tn_channel_t c) { return tn_GenSweepStartFreq(c, 100.0f); }},
+        {"SweepEnd", [](tn_channel_t c) { return tn_GenSweepEndFreq(c, 100.0f); }},
+        {"Phase", [](tn_channel_t c) { return tn_GenPhase(c, 10.0f); }},
+        {"Waveform", [](tn_channel_t c) { return tn_GenWaveform(c, TN_WAVEFORM_DC); }},
+        {"GetWaveform", [&](tn_channel_t c) { return tn_GenGetWaveform(c, &w); }},
+        {"SweepMode", [](tn_channel_t c) { return tn_GenSweepMode(c, TN_GEN_SWEEP_EXPONENTIAL); }},
+        {"SweepDir", [](tn_channel_t c) { return tn_GenSweepDir(c, TN_GEN_SWEEP_UP_DOWN); }},
+        {"DutyCycle", [](tn_channel_t c) { return tn_GenDutyCycle(c, 0.3f); }},
+        {"RiseTime", [](tn_channel_t c) { return tn_GenRiseTime(c, 2.0f); }},
+        {"FallTime", [](tn_channel_t c) { return tn_GenFallTime(c, 2.0f); }},
+        {"ArbWaveform", [&](tn_channel_t c) { return tn_GenArbWaveform(c, table.data(), 16); }},
+        {"GetArbWaveform", [&](tn_channel_t c) { return tn_GenGetArbWaveform(c, table.data(), 16, &u); }},
+        {"Mode", [](tn_channel_t c) { return tn_GenMode(c, TN_GEN_MODE_BURST); }},
+        {"GetMode", [&](tn_channel_t c) { return tn_GenGetMode(c, &m); }},
+        {"BurstCount", [](tn_channel_t c) { return tn_GenBurstCount(c, 2); }},
+        {"GetBurstCount", [&](tn_channel_t c) { return tn_GenGetBurstCount(c, &n); }},
+        {"BurstRepetitions", [](tn_channel_t c) { return tn_GenBurstRepetitions(c, 2); }},
+        {"BurstPeriod", [](tn_channel_t c) { return tn_GenBurstPeriod(c, 5000); }},
+        {"BurstLastValue", [](tn_channel_t c) { return tn_GenBurstLastValue(c, 0.1f); }},
+        {"InitGenValue", [](tn_channel_t c) { return tn_GenSetInitGenValue(c, 0.1f); }},
+        {"TriggerSource", [](tn_channel_t c) { return tn_GenTriggerSource(c, TN_GEN_TRIG_SRC_INPUT_2); }},
+        {"GetTriggerSource", [&](tn_channel_t c) { return tn_GenGetTriggerSource(c, &t); }},
+        {"SetGainOut", [](tn_channel_t c) { return tn_GenSetGainOut(c, TN_GAIN_1X); }},
+        {"GetGainOut", [&](tn_channel_t c) { return tn_GenGetGainOut(c, &g); }},
+        {"AxiSetEnable", [](tn_channel_t c) { return tn_GenAxiSetEnable(c, true); }},
+        {"AxiSetDecimation", [](tn_channel_t c) { return tn_GenAxiSetDecimationFactor(c, 4); }},
+        // The channel is checked before the temperature option (which this board lacks).
+        {"SetEnableTempProtection", [](tn_channel_t c) { return tn_SetEnableTempProtection(c, true); }},
+        {"GetLatchTempAlarm", [&](tn_channel_t c) { return tn_GetLatchTempAlarm(c, &b); }},
+        {"GetRuntimeTempAlarm", [&](tn_channel_t c) { return tn_GetRuntimeTempAlarm(c, &b); }},
     };
     EXPECT_IN_CHILD({
         map_generator(0);
         const std::vector<uint32_t> before = block_words();
         for (const ChannelCall& c : calls) {
-            for (int channel : {2, -1}) {
+            for (tn_channel_t channel : {TN_CH_3, static_cast<tn_channel_t>(-1)}) {
                 SCOPED_TRACE(std::string(c.name) + " channel " + std::to_string(channel));
                 int status = 0;
                 const std::string err = stderr_of([&] { status = c.call(channel); });
@@ -449,6 +450,23 @@ TEST(GenArbitrary, StoreCheckAndReadBack) {
         edge[0] = -1.0f;
         EXPECT_EQ(TN_SUCCESS, tn_GenArbWaveform(TN_CH_1, edge.data(), int(kSamples)));
         EXPECT_EQ(kSamples, ch_arb_size[0]);
+    });
+}
+
+// On an unsigned DAC the lower limit is 0.0: any negative sample is refused, the full
+// scale and 0.0 themselves pass.
+TEST(GenArbitrary, UnsignedDacRefusesNegativeSamples) {
+    EXPECT_IN_CHILD({
+        hp_cmn_getProfile(LUMO_M00)->f_dac_is_sign = false;
+        map_generator(0);
+        std::vector<float> edge = {0.0f, 1.0f, 0.5f};
+        ASSERT_EQ(TN_SUCCESS, tn_GenArbWaveform(TN_CH_1, edge.data(), 3));
+        std::vector<float> negative = {0.5f, -0.0001f, 0.25f, 0.75f};
+        const std::string err =
+            stderr_of([&] { EXPECT_EQ(TN_ERR_NOT_NORMALIZED, tn_GenArbWaveform(TN_CH_1, negative.data(), 4)); });
+        EXPECT_NE(std::string::npos, err.find("The signal is greater than acceptable.")) << err;
+        EXPECT_EQ(3u, ch_arb_size[0]);
+        EXPECT_EQ(1.0f, ch_arbitraryData[0][1]);
     });
 }
 

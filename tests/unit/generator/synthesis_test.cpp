@@ -2,6 +2,7 @@
 // leaves in the output's 16384 words, the phase rotation, the arbitrary table's wrap,
 // and the kinds that are not synthesised.
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <vector>
@@ -141,6 +142,108 @@ TEST(Synthesis, SineAndTriangleFillEveryWord) {
     });
 }
 
+// The builders bit for bit against their formulas, with each step in the precision
+// the table values depend on: a reassociated product or a step taken in the other
+// precision moves values by an ulp, which the 14-bit codes rarely show.
+TEST(Synthesis, BuildersFollowTheirFormulasBitForBit) {
+    constexpr uint16_t N = 16384;
+    const auto ramp_down = [](uint32_t i) {
+        return static_cast<float>(1.0 - std::acos(std::cos(double(float(i)) * kPi / N)) / kPi);
+    };
+    // Square, all in float: P = 1e6 / f, edges of time / P * N samples.
+    const auto square = [](float f, float rise, float fall) {
+        std::vector<float> t(N);
+        const float P = 1000000.0f / f;
+        const float Nf = N;
+        uint16_t R = static_cast<uint16_t>(static_cast<uint32_t>(rise / P * Nf));
+        if (R == 0) R = 1;
+        const uint16_t Fraw = static_cast<uint16_t>(static_cast<uint32_t>(fall / P * Nf));
+        const uint16_t F = Fraw == 0 ? 1 : Fraw;
+        const int H = R >> 1, B1 = (N - F) / 2, B2 = (N + F) >> 1, E = N - H;
+        for (int j = 0; j < N; j++) {
+            float v;
+            if (j < H) {
+                v = float(j) / (float(R) * 0.5f);
+            } else if (j < B1) {
+                v = 1.0f;
+            } else if (j < B2) {
+                v = Fraw <= 1 ? 0.0f : std::min(1.0f, 1.0f - 2.0f * (float(j) - float(N - F) * 0.5f) / float(F));
+            } else if (j < E) {
+                v = -1.0f;
+            } else {
+                v = (float(j) - (Nf - float(R) * 0.5f)) / (float(R) * 0.5f) - 1.0f;
+            }
+            t[j] = v;
+        }
+        return t;
+    };
+    // Sweep: the frequency law in double from float differences, logf of the ratio.
+    const auto sweep = [](float f, float f0, float f1, float ph, int mode, int dir) {
+        std::vector<float> t(N);
+        double sign = 1.0;
+        for (uint32_t i = 0; i < N; i++) {
+            double x = double(i) / N;
+            if (dir == 1) {
+                x = 2.0 * x;
+                if (x > 1.0) {
+                    x = 2.0 - x;
+                    sign = -1.0;
+                }
+            }
+            double g = 0.0;
+            if (mode == 0) g = 4.0 * (double(f0) + double(f1 - f0) * x);
+            if (mode == 1) g = 2.0 * double(f0) * std::exp(double(logf(f1 / f0)) * x);
+            if (f1 < f0) x = 1.0 - x;
+            t[i] = static_cast<float>(sign * std::sin(g * kPi * x / double(f) + double(ph)));
+        }
+        return t;
+    };
+
+    struct BuilderCase {
+        const char* name;
+        std::function<void(float*)> build;
+        std::function<std::vector<float>()> expected;
+    };
+    const std::vector<BuilderCase> cases = {
+        {"ramp down", [&](float* t) { synthesis_rampDown(1.0f, t, N); },
+         [&] {
+             std::vector<float> e(N);
+             for (uint32_t i = 0; i < N; i++) e[i] = ramp_down(i);
+             return e;
+         }},
+        {"ramp up", [&](float* t) { synthesis_rampUp(1.0f, t, N); },
+         [&] {
+             std::vector<float> e(N);
+             for (uint32_t m = 0; m < N - 1u; m++) e[N - 2 - m] = ramp_down(m);
+             e[N - 1] = 0.0f;
+             return e;
+         }},
+        {"square 3.3 kHz, rise 7.7, fall 13.1", [&](float* t) { synthesis_square(1.0f, 3300.0f, 7.7f, 13.1f, t, N); },
+         [&] { return square(3300.0f, 7.7f, 13.1f); }},
+        {"square 777 Hz, rise 0.3, fall 55.5", [&](float* t) { synthesis_square(1.0f, 777.0f, 0.3f, 55.5f, t, N); },
+         [&] { return square(777.0f, 0.3f, 55.5f); }},
+        {"sweep linear up and down",
+         [&](float* t) {
+             synthesis_sweep(1.0f, 1234.5f, 777.7f, 3210.9f, 0.3f, TN_GEN_SWEEP_LINEAR, TN_GEN_SWEEP_UP_DOWN, t, N);
+         },
+         [&] { return sweep(1234.5f, 777.7f, 3210.9f, 0.3f, 0, 1); }},
+        {"sweep exponential down",
+         [&](float* t) {
+             synthesis_sweep(1.0f, 987.6f, 4321.1f, 333.3f, -1.1f, TN_GEN_SWEEP_EXPONENTIAL, TN_GEN_SWEEP_ONE_WAY, t,
+                             N);
+         },
+         [&] { return sweep(987.6f, 4321.1f, 333.3f, -1.1f, 1, 0); }},
+    };
+    std::vector<float> table(N);
+    for (const BuilderCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::fill(table.begin(), table.end(), -7.0f);
+        c.build(table.data());
+        const std::vector<float> expected = c.expected();
+        for (uint32_t i = 0; i < N; i++) ASSERT_EQ(expected[i], table[i]) << i;
+    }
+}
+
 // The phase rotates the table by phase * 16384 / 360 words (truncated), either way;
 // +-360 degrees is the unrotated table.
 TEST(Synthesis, PhaseRotatesTheTable) {
@@ -148,7 +251,9 @@ TEST(Synthesis, PhaseRotatesTheTable) {
         float degrees;
         int start;
     };
-    const PhaseCase cases[] = {{90.0f, 4096}, {-90.0f, -4096}, {360.0f, 0}, {-360.0f, 0}, {45.5f, 2070}};
+    // -45.5 degrees is -2070.75 words: truncated toward zero, not rounded down.
+    const PhaseCase cases[] = {{90.0f, 4096}, {-90.0f, -4096}, {360.0f, 0},
+                               {-360.0f, 0},  {45.5f, 2070},   {-45.5f, -2070}};
     EXPECT_IN_CHILD({
         map_generator(0);
         start_from_defaults();
