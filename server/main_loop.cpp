@@ -1,0 +1,53 @@
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cstdio>
+
+#include "protocol.h"
+#include "service.h"
+
+int server_main(int argc, char** argv, unsigned char* buffer, size_t size) {
+    (void)argv;
+    if (argc < 2) {
+        std::fprintf(stderr, "Invalid argc!\n");
+        return 255;
+    }
+    std::printf("argc: %d\n", argc);
+
+    const int listener = socket(AF_INET, SOCK_STREAM, 0);
+    if (listener < 0) {
+        std::fprintf(stderr, "Socket error!\n");
+        return 255;
+    }
+    std::printf("Socket created.\n");
+
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(kServerPort);
+    address.sin_addr.s_addr = htonl(INADDR_ANY);
+    if (bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address) < 0) {
+        std::fprintf(stderr, "Bind error!\n");
+        return 255;
+    }
+    std::printf("Binded socket. Listen...\n");
+    listen(listener, 1);
+
+    const size_t first = size < kFirstMessageSize ? size : kFirstMessageSize;
+    for (;;) {
+        const int client = accept(listener, nullptr, nullptr);
+        if (client < 0) {
+            std::fprintf(stderr, "Accept error!\n");
+            return 255;
+        }
+        std::printf("Accepted!\n");
+        for (;;) {
+            const ssize_t count = recv(client, buffer, first, 0);
+            if (count <= 0) break;
+            serviceHandler(client, buffer, static_cast<unsigned>(count));
+        }
+        std::printf("Disconnected!\n");
+        close(client);
+    }
+}

@@ -1,0 +1,57 @@
+// The wire protocol of the waveform server on TCP port 5005: command and reply bytes,
+// little-endian field access and the bounds of a data chunk.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+inline constexpr uint16_t kServerPort = 5005;
+
+// First byte of a client message.
+inline constexpr unsigned char kCmdUpload = 1;
+inline constexpr unsigned char kCmdSetPins = 2;
+inline constexpr unsigned char kEndMarker = 33;
+inline constexpr unsigned char kEndMarkerAlt = 255;
+
+// Reply bytes.
+inline constexpr unsigned char kAckChunk = 17;  // upload header or data chunk taken
+inline constexpr unsigned char kAckPlayed = 1;  // upload handed to the driver
+inline constexpr unsigned char kAckPins = 2;    // pins set
+
+// The first message of a command is received with at most this many bytes.
+inline constexpr size_t kFirstMessageSize = 1024;
+// A data chunk: command byte, u32 sample count, then the samples.
+inline constexpr size_t kChunkHeaderSize = 5;
+
+inline bool is_end_marker(unsigned char b) { return b == kEndMarker || b == kEndMarkerAlt; }
+
+// The u32 at `offset` of a message of `length` bytes; bytes the message did not carry
+// read as 0, so a short header never picks up what an earlier message left behind.
+uint32_t wire_u32(const unsigned char* message, size_t length, size_t offset);
+// Byte `offset` of the message, 0 when the message is shorter.
+unsigned char wire_u8(const unsigned char* message, size_t length, size_t offset);
+// Sample k of a data chunk (little-endian IEEE single), k below chunk_capacity.
+float wire_sample(const unsigned char* message, size_t k);
+
+// Whole samples a chunk message of `length` bytes carries after its header.
+uint32_t chunk_capacity(size_t length);
+// Samples to take from a chunk: the announced count, cut to what the message holds
+// and to the room left in the sample buffer.
+uint32_t chunk_take(uint32_t announced, size_t length, uint32_t room);
+
+// Writes the reply over byte 0 of the message and sends it. The result is ignored, and
+// a client that has gone must not end the server (no SIGPIPE).
+void reply(int client, unsigned char* message, unsigned char byte);
+
+// Copies the samples of one chunk behind the `stored` samples of the buffer of `total`;
+// returns how many were copied.
+uint32_t store_chunk(float* samples, uint32_t total, uint32_t stored, const unsigned char* message, size_t length);
+
+// Allocates the sample buffer of an upload (at least one float, so an empty upload has
+// a buffer too), cleared to 0.0 or not; null when it cannot be allocated.
+float* alloc_samples(uint32_t count, bool clear);
+
+// An upload whose sample buffer could not be allocated: every chunk is acknowledged
+// and dropped until the end marker, so the client stays in step. True when the end
+// marker came, false when the client went away.
+bool drain_upload(int client, unsigned char* message, size_t receive_size);

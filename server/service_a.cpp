@@ -1,0 +1,64 @@
+// Command handler of the first build: every progress line, the range scan of the
+// samples, chunks of up to 4096 bytes into a cleared sample buffer.
+#include <sys/socket.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "protocol.h"
+#include "service.h"
+#include "wave_driver.h"
+
+namespace {
+
+constexpr size_t kChunkReceive = 4096;
+constexpr uint32_t kShownSample = 100;
+
+void upload(int client, unsigned char* message, unsigned length) {
+    const uint32_t total = wire_u32(message, length, 1);
+    const uint32_t decimation = wire_u32(message, length, 5);
+    std::printf("Params copied\n");
+    reply(client, message, kAckChunk);
+
+    float* samples = alloc_samples(total, true);
+    if (samples == nullptr) {
+        if (drain_upload(client, message, kChunkReceive)) reply(client, message, kAckPlayed);
+        return;
+    }
+    std::printf("Create buffer\n");
+    uint32_t stored = 0;
+    for (;;) {
+        const ssize_t count = recv(client, message, kChunkReceive, 0);
+        if (count <= 0) {
+            std::free(samples);  // the client has gone: nothing is played
+            return;
+        }
+        const size_t got = static_cast<size_t>(count);
+        std::printf("buffer[5] = %d\n", static_cast<int>(message[5]));
+        if (is_end_marker(message[0])) break;
+        std::printf("datasize copied %d\n", static_cast<int>(wire_u32(message, got, 1)));
+        const uint32_t copied = store_chunk(samples, total, stored, message, got);
+        std::printf("data copied %d / %d\n", static_cast<int>(stored), 4);
+        reply(client, message, kAckChunk);
+        stored += copied;
+    }
+    for (uint32_t i = 0; i < total; i++) {
+        if (samples[i] > 1.0f || samples[i] < -1.0f) std::printf("WARNING: fbuf[%d] = %f", static_cast<int>(i), samples[i]);
+    }
+    // An upload of 100 samples or fewer has no sample 100: it shows as 0.0.
+    std::printf("Hello! %f\n", total > kShownSample ? samples[kShownSample] : 0.0f);
+    genSignal(samples, total, decimation, decimation);
+    reply(client, message, kAckPlayed);
+}
+
+}  // namespace
+
+void serviceHandler(int client, unsigned char* message, unsigned length) {
+    if (length == 0) return;
+    if (message[0] == kCmdUpload) {
+        upload(client, message, length);
+    } else if (message[0] == kCmdSetPins) {
+        setGPIO(wire_u8(message, length, 1));
+        reply(client, message, kAckPins);
+    }
+}

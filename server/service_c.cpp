@@ -1,0 +1,55 @@
+// Command handler of the third build: silent, chunks of up to 1024 bytes (the main
+// loop's buffer), and a sample buffer that is not cleared first.
+#include <sys/socket.h>
+
+#include <cstdint>
+#include <cstdlib>
+
+#include "protocol.h"
+#include "service.h"
+#include "wave_driver.h"
+
+namespace {
+
+constexpr size_t kChunkReceive = 1024;
+
+void upload(int client, unsigned char* message, unsigned length) {
+    const uint32_t total = wire_u32(message, length, 1);
+    const uint32_t decimation = wire_u32(message, length, 5);
+    reply(client, message, kAckChunk);
+
+    float* samples = alloc_samples(total, false);
+    if (samples == nullptr) {
+        if (drain_upload(client, message, kChunkReceive)) reply(client, message, kAckPlayed);
+        return;
+    }
+    uint32_t stored = 0;
+    for (;;) {
+        const ssize_t count = recv(client, message, kChunkReceive, 0);
+        if (count <= 0) {
+            std::free(samples);  // the client has gone: nothing is played
+            return;
+        }
+        if (is_end_marker(message[0])) break;
+        const uint32_t copied = store_chunk(samples, total, stored, message, static_cast<size_t>(count));
+        reply(client, message, kAckChunk);
+        stored += copied;
+    }
+    // Samples announced but not sent would be whatever the heap held before: they are
+    // played as 0.0 instead.
+    for (uint32_t i = stored; i < total; i++) samples[i] = 0.0f;
+    genSignal(samples, total, decimation, decimation);
+    reply(client, message, kAckPlayed);
+}
+
+}  // namespace
+
+void serviceHandler(int client, unsigned char* message, unsigned length) {
+    if (length == 0) return;
+    if (message[0] == kCmdUpload) {
+        upload(client, message, length);
+    } else if (message[0] == kCmdSetPins) {
+        setGPIO(wire_u8(message, length, 1));
+        reply(client, message, kAckPins);
+    }
+}

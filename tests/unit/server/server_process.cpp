@@ -1,0 +1,237 @@
+#include "server_process.h"
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+#ifndef WAVE_SERVER_LAUNCHER
+#define WAVE_SERVER_LAUNCHER ""
+#endif
+
+namespace servertest {
+
+namespace {
+
+constexpr uint16_t kPort = 5005;
+
+std::vector<std::string> launcher() {
+    std::vector<std::string> words;
+    std::istringstream in(WAVE_SERVER_LAUNCHER);
+    for (std::string w; in >> w;) words.push_back(w);
+    return words;
+}
+
+std::string slurp(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// Forks and execs launcher + program + args with stdout on `out_fd` and stderr into
+// `err_path`.
+pid_t spawn(const std::string& program, const std::vector<std::string>& args, int out_fd, const std::string& err_path) {
+    std::vector<std::string> words = launcher();
+    words.push_back(program);
+    words.insert(words.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& w : words) argv.push_back(w.data());
+    argv.push_back(nullptr);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        const int err = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        dup2(out_fd, 1);
+        dup2(err, 2);
+        for (int fd = 3; fd < 1024; fd++) close(fd);
+        execvp(argv[0], argv.data());
+        _exit(127);
+    }
+    return pid;
+}
+
+std::string temp_path(const char* tag) {
+    static int serial = 0;
+    return "/tmp/wave_server_" + std::to_string(getpid()) + "_" + tag + std::to_string(++serial);
+}
+
+}  // namespace
+
+ServerProcess::ServerProcess(const std::string& program, std::vector<std::string> args) {
+    // The port stays held a while after an earlier server; try again until it is free.
+    for (int attempt = 0; attempt < 40 && !listening_; attempt++) {
+        if (attempt > 0) std::this_thread::sleep_for(500ms);
+        listening_ = start(program, args);
+        if (!listening_) stop();
+    }
+}
+
+ServerProcess::~ServerProcess() { stop(); }
+
+bool ServerProcess::start(const std::string& program, const std::vector<std::string>& args) {
+    master_ = posix_openpt(O_RDWR | O_NOCTTY);
+    if (master_ < 0 || grantpt(master_) != 0 || unlockpt(master_) != 0) return false;
+    const int slave = open(ptsname(master_), O_RDWR | O_NOCTTY);
+    if (slave < 0) return false;
+    termios raw{};
+    tcgetattr(slave, &raw);
+    cfmakeraw(&raw);
+    tcsetattr(slave, TCSANOW, &raw);
+    err_path_ = temp_path("err");
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        out_.clear();
+    }
+    done_ = false;
+    pid_ = spawn(program, args, slave, err_path_);
+    close(slave);
+    reader_ = std::thread([this] {
+        char buf[4096];
+        while (!done_) {
+            pollfd p{master_, POLLIN, 0};
+            if (poll(&p, 1, 50) <= 0) continue;
+            const ssize_t n = read(master_, buf, sizeof buf);
+            if (n <= 0) {
+                std::this_thread::sleep_for(20ms);
+                continue;
+            }
+            std::lock_guard<std::mutex> lock(mutex_);
+            out_.append(buf, static_cast<size_t>(n));
+        }
+    });
+    const auto deadline = std::chrono::steady_clock::now() + 60s;
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (out().find("Binded socket. Listen...\n") != std::string::npos) return true;
+        int status = 0;
+        if (waitpid(pid_, &status, WNOHANG) == pid_) {
+            pid_ = -1;
+            return false;
+        }
+        std::this_thread::sleep_for(20ms);
+    }
+    return false;
+}
+
+void ServerProcess::stop() {
+    if (pid_ > 0) {
+        kill(pid_, SIGKILL);
+        waitpid(pid_, nullptr, 0);
+        pid_ = -1;
+    }
+    done_ = true;
+    if (reader_.joinable()) reader_.join();
+    if (master_ >= 0) close(master_);
+    master_ = -1;
+}
+
+std::string ServerProcess::out() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return out_;
+}
+
+std::string ServerProcess::err() { return slurp(err_path_); }
+
+bool ServerProcess::wait_out(const std::string& text, int times, std::chrono::milliseconds limit) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    for (;;) {
+        const std::string s = out();
+        int found = 0;
+        for (size_t at = s.find(text); at != std::string::npos; at = s.find(text, at + text.size())) found++;
+        if (found >= times) return true;
+        if (std::chrono::steady_clock::now() >= deadline) return false;
+        std::this_thread::sleep_for(20ms);
+    }
+}
+
+int ServerProcess::run_to_end(const std::string& program, std::vector<std::string> args, std::string* out,
+                              std::string* err) {
+    const std::string out_path = temp_path("out");
+    const std::string err_path = temp_path("err");
+    const int out_fd = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const pid_t pid = spawn(program, args, out_fd, err_path);
+    close(out_fd);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    *out = slurp(out_path);
+    *err = slurp(err_path);
+    unlink(out_path.c_str());
+    unlink(err_path.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+Client::Client() {
+    for (int attempt = 0; attempt < 100; attempt++) {
+        fd_ = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(kPort);
+        inet_pton(AF_INET, "127.0.0.1", &address.sin_addr);
+        if (connect(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) return;
+        ::close(fd_);
+        fd_ = -1;
+        std::this_thread::sleep_for(100ms);
+    }
+}
+
+Client::~Client() { close(); }
+
+void Client::close() {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+}
+
+void Client::send_bytes(const std::vector<uint8_t>& message) {
+    size_t sent = 0;
+    while (sent < message.size()) {
+        const ssize_t n = send(fd_, message.data() + sent, message.size() - sent, MSG_NOSIGNAL);
+        if (n <= 0) return;
+        sent += static_cast<size_t>(n);
+    }
+}
+
+int Client::reply(std::chrono::milliseconds limit) {
+    pollfd p{fd_, POLLIN, 0};
+    if (poll(&p, 1, static_cast<int>(limit.count())) <= 0) return -1;
+    uint8_t byte = 0;
+    return recv(fd_, &byte, 1, 0) == 1 ? byte : -1;
+}
+
+namespace {
+void put_u32(std::vector<uint8_t>& m, uint32_t v) {
+    for (int i = 0; i < 4; i++) m.push_back(static_cast<uint8_t>(v >> (8 * i)));
+}
+}  // namespace
+
+std::vector<uint8_t> upload_header(uint32_t samples, uint32_t decimation) {
+    std::vector<uint8_t> m{1};
+    put_u32(m, samples);
+    put_u32(m, decimation);
+    return m;
+}
+
+std::vector<uint8_t> chunk(const std::vector<float>& samples, uint32_t announced) {
+    std::vector<uint8_t> m{0};
+    put_u32(m, announced);
+    for (float f : samples) {
+        uint32_t bits;
+        std::memcpy(&bits, &f, sizeof bits);
+        put_u32(m, bits);
+    }
+    return m;
+}
+
+std::vector<uint8_t> end_marker(uint8_t marker) { return {marker, 0, 0, 0, 0, 0}; }
+
+std::vector<uint8_t> set_pins(uint8_t bits) { return {2, bits}; }
+
+}  // namespace servertest

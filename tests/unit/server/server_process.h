@@ -1,0 +1,74 @@
+// A waveform server started as a child process on the simulated board, and a client
+// that talks to it over 127.0.0.1:5005. The server's standard output goes to a pty
+// (so its progress lines arrive line by line) drained by a reader thread; its
+// standard error goes to a file.
+#pragma once
+
+#include <sys/types.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace servertest {
+
+using namespace std::chrono_literals;
+
+class ServerProcess {
+public:
+    // Starts `program` (a path; through the emulator prefix on cross builds) with the
+    // given arguments and waits until it listens. Retries while the port is still held.
+    explicit ServerProcess(const std::string& program, std::vector<std::string> args = {"run"});
+    ~ServerProcess();  // kills and reaps the child
+    ServerProcess(const ServerProcess&) = delete;
+    ServerProcess& operator=(const ServerProcess&) = delete;
+
+    bool listening() const { return listening_; }
+    std::string out();  // standard output so far
+    std::string err();  // standard error so far
+    // Waits until standard output holds `text` `times` times.
+    bool wait_out(const std::string& text, int times = 1, std::chrono::milliseconds limit = 20s);
+
+    // Runs a program to its end; its exit status, with the outputs collected.
+    static int run_to_end(const std::string& program, std::vector<std::string> args, std::string* out,
+                          std::string* err);
+
+private:
+    bool start(const std::string& program, const std::vector<std::string>& args);
+    void stop();
+
+    pid_t pid_ = -1;
+    int master_ = -1;
+    std::string err_path_;
+    std::thread reader_;
+    std::mutex mutex_;
+    std::string out_;
+    std::atomic<bool> done_{false};
+    bool listening_ = false;
+};
+
+class Client {
+public:
+    Client();  // connects with bounded retries
+    ~Client();
+    bool connected() const { return fd_ >= 0; }
+    void send_bytes(const std::vector<uint8_t>& message);
+    // The next reply byte, or -1 when none came in time or the connection ended.
+    int reply(std::chrono::milliseconds limit = 20s);
+    void close();
+
+private:
+    int fd_ = -1;
+};
+
+// Messages of the protocol.
+std::vector<uint8_t> upload_header(uint32_t samples, uint32_t decimation);
+std::vector<uint8_t> chunk(const std::vector<float>& samples, uint32_t announced);
+std::vector<uint8_t> end_marker(uint8_t marker = 33);
+std::vector<uint8_t> set_pins(uint8_t bits);
+
+}  // namespace servertest
