@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <source_location>
 
 #include "tn_api.h"
 
@@ -26,8 +27,9 @@ extern float ch_offset_input[ACQ_TABLE_CHANNELS];            // user volt offset
 extern bool triggerDelayInNs;
 
 // The guarded channel check: 0, or TN_ERR_COMMAND_NOT_SUPPORTED with an error line when
-// the profile's channel count cannot be read or the channel is not below it.
-int acq_checkChannel(tn_channel_t channel);
+// the profile's channel count cannot be read or the channel is not below it. The line
+// names the calling operation.
+int acq_checkChannel(tn_channel_t channel, std::source_location where = std::source_location::current());
 
 // Thin forwarders to the register layer.
 int acq_SetArmKeep(tn_channel_t channel, bool enable);
