@@ -73,8 +73,9 @@ int osc_axi_EnableChB(bool enable);
 int osc_axi_EnableChC(bool enable);
 int osc_axi_EnableChD(bool enable);
 
-// The channel's mapped ring, or null (logged) while it holds no reservation.
-const uint16_t* osc_axi_GetDataBufferCh(tn_channel_t channel);
+// The channel's mapped ring, or null (logged) while it holds no reservation;
+// mapped_bytes (optional) gets the length the reservation maps.
+const uint16_t* osc_axi_GetDataBufferCh(tn_channel_t channel, uint32_t* mapped_bytes = nullptr);
 
 // ---- Acquisition operations ---------------------------------------------------
 // Channel check: TN_ERR_COMMAND_NOT_SUPPORTED with an error line when the channel
