@@ -279,13 +279,14 @@ TEST(AnalogOut, WindowNotMapped) {
 }
 
 // Without a detected board every query fails: one error line naming the quantity, 6,
-// also when the input's file read succeeded; outputs untouched.
+// whether the input's file read succeeded or not; outputs untouched.
 TEST(AnalogPins, ProfileQueryFails) {
     boardsim::make_board({.hw_rev = "no_such_board"});
     EXPECT_IN_CHILD({
         Mapped m;
         fill_ams(kSentinel);
         boardsim::sysfs::set_xadc("in_voltage9_raw", "1000\n");
+        boardsim::sysfs::set_xadc("in_voltage11_raw", "");
         struct Case {
             const char* func;
             const char* msg;
@@ -302,6 +303,13 @@ TEST(AnalogPins, ProfileQueryFails) {
              [] { return tn_AOpinSetValue(2, 1.0f); }},
             {"int tn_AIpinGetValue(unsigned int, float*, uint32_t*)", "Can't get slow ADC full scale",
              [] { return tn_AIpinGetValue(0, &v, &code); }},
+            // The voltage reads ask the profile before they judge the raw read.
+            {"int tn_AOpinGetValue(unsigned int, float*, uint32_t*)", "Can't get slow DAC full scale",
+             [] { return tn_AOpinGetValue(3, &v, &code); }},
+            {"int tn_AIpinGetValue(unsigned int, float*, uint32_t*)", "Can't get slow ADC full scale",
+             [] { return tn_AIpinGetValue(1, &v, &code); }},
+            {"int tn_AIpinGetValue(unsigned int, float*, uint32_t*)", "Can't get slow ADC full scale",
+             [] { return tn_AIpinGetValue(4, &v, &code); }},
         };
         for (const Case& c : cases) {
             CaptureStderr();
