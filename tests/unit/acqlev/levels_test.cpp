@@ -198,3 +198,23 @@ TEST(AcqCalibInFpga, BoardWithoutItClearsTheFlag) {
         EXPECT_EQ(code(0.25 / 0.5, 16, p.gain, 100), thr(0));  // range gain 0.5 on this board
     });
 }
+
+// The FPGA registers cannot be written (oscilloscope block not mapped): the flag is
+// cleared, so the level conversions take the record's pair again.
+TEST(AcqCalibInFpga, FailedWriteClearsTheFlag) {
+    EXPECT_IN_CHILD({
+        boardsim::make_board(
+            {.model = 0,
+             .user_zone = universal(0, 6, [](cal::Record& r) { r.adc_1_1[0] = {scaled(cal::kUniOne, 1.25), 100}; })});
+        ASSERT_EQ(TN_SUCCESS, cmn_Init());
+        ASSERT_EQ(0, tn_CalibInit());
+        const Pair p = pair(0, false);
+        is_calib_fpga_ch[0] = true;
+        EXPECT_EQ(TN_ERR_API_NOT_INIT, acq_SetCalibInFPGA(TN_CH_1));
+        EXPECT_FALSE(is_calib_fpga_ch[0]);
+
+        ASSERT_EQ(TN_SUCCESS, osc_Init(2));
+        ASSERT_EQ(TN_SUCCESS, acq_SetChannelThreshold(TN_CH_1, 0.5f));
+        EXPECT_EQ(code(0.5, 14, p.gain, 100), thr(0));
+    });
+}

@@ -119,6 +119,37 @@ TEST(AcqRange, UnknownRangeRestoresRangeAndRelay) {
     });
 }
 
+// A hysteresis the 1:20 range takes but the 1:1 range refuses: the change back to 1:1
+// fails on the hysteresis, and range, relay, level and hysteresis return to 1:20.
+TEST(AcqRange, HysteresisRefusedByTheNewRangeRestoresTheOld) {
+    EXPECT_IN_CHILD({
+        map_acq(11);
+        ASSERT_EQ(TN_SUCCESS, acq_SetGain(TN_CH_1, TN_HIGH));
+        ASSERT_EQ(TN_SUCCESS, acq_SetChannelThreshold(TN_CH_1, 10.0f));
+        ASSERT_EQ(TN_SUCCESS, acq_SetChannelThresholdHyst(TN_CH_1, 1.5f));
+        const uint32_t level = thr(0);
+        const uint32_t width = hyst(0);
+        EXPECT_EQ(1024u, level);  // 10 V / 20 at 2048 steps per volt
+        EXPECT_EQ(154u, width);   // 2048 x 0.075 = 153.6
+        sim::clear_log();
+        int status = 0;
+        const std::string err = stderr_of([&] { status = acq_SetGain(TN_CH_1, TN_LOW); });
+        EXPECT_EQ(TN_ERR_OUT_OF_RANGE, status);
+        EXPECT_EQ("", err);  // the restore pass succeeds
+        EXPECT_EQ((std::vector<uint8_t>{0x40, 0x00, 0x80, 0x00}), relay_writes(0x20));
+        tn_pinState_t range = TN_LOW;
+        ASSERT_EQ(TN_SUCCESS, acq_GetGain(TN_CH_1, &range));
+        EXPECT_EQ(TN_HIGH, range);
+        EXPECT_EQ(level, thr(0));
+        EXPECT_EQ(width, hyst(0));
+        float v = 0;
+        ASSERT_EQ(TN_SUCCESS, acq_GetChannelThreshold(TN_CH_1, &v));
+        EXPECT_EQ(10.0f, v);
+        ASSERT_EQ(TN_SUCCESS, acq_GetChannelThresholdHyst(TN_CH_1, &v));
+        EXPECT_EQ(1.5f, v);
+    });
+}
+
 TEST(AcqCoupling, RelayOfEachInputAndTheCalibrationItSelects) {
     for (const int model : {12, 14}) {
         SCOPED_TRACE(model);
