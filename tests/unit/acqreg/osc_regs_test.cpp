@@ -405,6 +405,19 @@ ACQ_BOARD_TEST(OscCalib, GainCodeClampedWithAMessage, kFourChannelModel) {
     EXPECT_EQ(1.0, g);
 }
 
+// The gain is clamped, with its line, before the channel is looked at.
+ACQ_BOARD_TEST(OscCalib, GainClampedBeforeTheChannelCheck, kTwoChannelModel) {
+    CaptureStderr();
+    EXPECT_EQ(TN_ERR_COMMAND_NOT_SUPPORTED, osc_SetCalibGainInFPGA(TN_CH_3, 2.5));
+    EXPECT_EQ(TN_ERR_OUT_OF_RANGE, osc_SetCalibGainInFPGA(static_cast<tn_channel_t>(4), -1.0));
+    EXPECT_EQ(
+        "The gain for channel 3 is very large 2.500000. Will be limited to 1.999999\n"
+        "Registers for channels 3 and 4 are not initialized\n"
+        "The gain for channel 5 should not be negative.\n"
+        "Wrong channel 4\n",
+        messages(GetCapturedStderr()));
+}
+
 ACQ_BOARD_TEST(OscCalib, OffsetStoredNegatedAsSignedSixteenBits, kFourChannelModel) {
     const struct {
         int32_t offset;
