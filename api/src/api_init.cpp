@@ -23,42 +23,23 @@ namespace {
 // a failed mapping step unlocks before it releases.
 std::mutex tn_init_mutex;
 
-// The mapping step proper; the caller holds the mutex.
-int map_windows() {
-    int st = cmn_Init();
-    if (st != TN_SUCCESS) {
-        TN_LOG_E("Error open /dev/uio/api. Code:  %d", st);
-        return st;
-    }
-    st = hk_Init();
-    if (st != TN_SUCCESS) {
-        TN_LOG_E("Error init HK. Code: %d", st);
-        return st;
-    }
-    st = ams_Init();
-    if (st != TN_SUCCESS) {
-        TN_LOG_E("Error init ams regset. Code:  %d", st);
-        return st;
-    }
-    st = daisy_Init();
-    if (st != TN_SUCCESS) {
-        TN_LOG_E("Error init daisy regset. Code:  %d", st);
-        return st;
-    }
-    if (tn_HPIsFastDAC_PresentOrDefault()) {
-        st = generate_Init();
-        if (st != TN_SUCCESS) {
-            TN_LOG_E("Error init generator regset. Code:  %d", st);
-            return st;
-        }
-    }
-    st = osc_Init(tn_HPGetFastADCChannelsCountOrDefault());
-    if (st != TN_SUCCESS) {
-        TN_LOG_E("Error init osc regset. Code:  %d", st);
-        return st;
-    }
-    return TN_SUCCESS;
-}
+int map_generator() { return tn_HPIsFastDAC_PresentOrDefault() ? generate_Init() : TN_SUCCESS; }
+int map_oscilloscope() { return osc_Init(tn_HPGetFastADCChannelsCountOrDefault()); }
+
+struct map_step_t {
+    const char* message;  // logged with the status appended
+    int (*run)();
+};
+
+// Mapping order: the API device first, then the blocks.
+constexpr map_step_t kMapSteps[] = {
+    {"Error open /dev/uio/api. Code:  ", cmn_Init},
+    {"Error init HK. Code: ", hk_Init},
+    {"Error init ams regset. Code:  ", ams_Init},
+    {"Error init daisy regset. Code:  ", daisy_Init},
+    {"Error init generator regset. Code:  ", map_generator},
+    {"Error init osc regset. Code:  ", map_oscilloscope},
+};
 
 struct release_step_t {
     const char* name;
@@ -76,10 +57,17 @@ constexpr release_step_t kReleaseSteps[] = {
 
 int tn_InitAdresses() {
     if (g_api_state != 0) return TN_ERR_OUT_OF_RANGE;
-    int st;
+    int st = TN_SUCCESS;
     {
         std::lock_guard<std::mutex> lock(tn_init_mutex);
-        st = map_windows();
+        for (const map_step_t& step : kMapSteps) {
+            st = step.run();
+            if (st != TN_SUCCESS) {
+                // Logged here, so the line names this function.
+                TN_LOG_E("%s%d", step.message, st);
+                break;
+            }
+        }
         if (st == TN_SUCCESS) {
             g_api_state = 1;
             return TN_SUCCESS;

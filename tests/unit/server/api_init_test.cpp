@@ -112,24 +112,43 @@ TEST(ApiInit, ErasedCalibrationFailsWithTheStoreStatusAndReleases) {
     });
 }
 
-TEST(ApiInit, MissingApiDeviceUnwindsAndLogs) {
-    EXPECT_IN_CHILD({
-        lay(0);
-        ASSERT_EQ(0, unlink(boardsim::kApiDevice));
-        const std::string log = stderr_of([] { EXPECT_EQ(TN_ERR_MEM_OPEN, tn_Init()); });
-        EXPECT_EQ(0, tn_IsApiInit());
-        EXPECT_EQ(1u, count_of(log, "Error open /dev/uio/api. Code:  2\n")) << log;
-        EXPECT_EQ(1u, count_of(log, "{api_init.cpp:int tn_Init()}")) << log;
-        EXPECT_EQ(1u, count_of(log, "tn_InitAdresses() returned \"Failed to open memory device.\"\n\n")) << log;
-        EXPECT_EQ(1u, count_of(log, "ams_Release() returned \"Failed to unmap memory device.\"\n")) << log;
-        EXPECT_EQ(3u, count_of(log, "[E] ")) << log;
+struct EntryCase {
+    const char* signature;
+    int (*init)();
+};
 
-        // Nothing is left behind: with the device back the next initialisation works.
-        lay(0);
-        stderr_of([] { EXPECT_EQ(0, tn_Init()); });
-        EXPECT_EQ(1, tn_IsApiInit());
-        EXPECT_EQ(0, tn_Release());
-    });
+constexpr EntryCase kEntries[] = {
+    {"int tn_Init()", [] { return tn_Init(); }},
+    {"int tn_InitReset(bool)", [] { return tn_InitReset(false); }},
+};
+
+TEST(ApiInit, MissingApiDeviceUnwindsAndLogs) {
+    for (const EntryCase& entry : kEntries) {
+        SCOPED_TRACE(entry.signature);
+        EXPECT_IN_CHILD({
+            lay(0);
+            ASSERT_EQ(0, unlink(boardsim::kApiDevice));
+            const std::string log = stderr_of([&] { EXPECT_EQ(TN_ERR_MEM_OPEN, entry.init()); });
+            EXPECT_EQ(0, tn_IsApiInit());
+            // The step's line comes from the mapping step itself, the status line from the entry.
+            EXPECT_EQ(1u, count_of(log, "[E] {api_init.cpp:int tn_InitAdresses()}(")) << log;
+            EXPECT_EQ(1u, count_of(log, ") Error open /dev/uio/api. Code:  2\n")) << log;
+            EXPECT_EQ(1u, count_of(log, std::string("[E] {api_init.cpp:") + entry.signature + "}(")) << log;
+            EXPECT_EQ(1u, count_of(log, ") tn_InitAdresses() returned \"Failed to open memory device.\"\n\n")) << log;
+            EXPECT_EQ(1u, count_of(log, "[E] {api_init.cpp:int tn_Release()}(")) << log;
+            EXPECT_EQ(1u, count_of(log, ") ams_Release() returned \"Failed to unmap memory device.\"\n")) << log;
+            EXPECT_EQ(3u, count_of(log, "[E] ")) << log;
+            // Step order: the failing step, then the unwinding, then the entry's own line.
+            EXPECT_LT(log.find("Error open"), log.find("ams_Release()")) << log;
+            EXPECT_LT(log.find("ams_Release()"), log.find("tn_InitAdresses() returned")) << log;
+
+            // Nothing is left behind: with the device back the next initialisation works.
+            lay(0);
+            stderr_of([&] { EXPECT_EQ(0, entry.init()); });
+            EXPECT_EQ(1, tn_IsApiInit());
+            EXPECT_EQ(0, tn_Release());
+        });
+    }
 }
 
 TEST(ApiInit, UnmappableDeviceFailsAtHousekeeping) {
@@ -139,7 +158,8 @@ TEST(ApiInit, UnmappableDeviceFailsAtHousekeeping) {
         ASSERT_EQ(0, mkfifo(boardsim::kApiDevice, 0600));  // opens, but cannot be mapped
         const std::string log = stderr_of([] { EXPECT_EQ(TN_ERR_MEM_MAP, tn_Init()); });
         EXPECT_EQ(0, tn_IsApiInit());
-        EXPECT_EQ(1u, count_of(log, "Error init HK. Code: 4\n")) << log;
+        EXPECT_EQ(1u, count_of(log, "[E] {api_init.cpp:int tn_InitAdresses()}(")) << log;
+        EXPECT_EQ(1u, count_of(log, ") Error init HK. Code: 4\n")) << log;
         EXPECT_EQ(1u, count_of(log, "tn_InitAdresses() returned \"Failed to map memory device.\"")) << log;
         EXPECT_EQ(1u, count_of(log, "ams_Release()")) << log;
     });

@@ -244,6 +244,41 @@ TEST(WaveServer, ErasedCalibrationFailsTheUploadButRepliesOne) {
     EXPECT_EQ(0u, boardsim::reg_read(0, hk_reg::OUTPUT_N));
 }
 
+// N floats that cannot be allocated: every build acknowledges and drops the chunks
+// up to the end marker, replies 1 without playing, and stays in step for the next
+// command. Only a 32-bit size_t makes 0xFFFFFFFF floats certain to fail.
+TEST(WaveServerAll, UnallocatableUploadIsDrainedAndNotPlayed) {
+    if (sizeof(size_t) > 4) GTEST_SKIP() << "needs a 32-bit size_t";
+    struct BuildCase {
+        const char* program;
+        const char* upload_lines;  // standard output of the upload itself
+    };
+    for (const BuildCase& b : {BuildCase{WAVE_SERVER_SIM, "Accepted!\nParams copied\n"},
+                               BuildCase{WAVE_SERVER_B_SIM, "Accepted!\nParams copied\n"},
+                               BuildCase{WAVE_SERVER_C_SIM, "Accepted!\n"}}) {
+        SCOPED_TRACE(b.program);
+        lay_board();
+        ServerProcess s(b.program);
+        ASSERT_TRUE(s.listening()) << s.err();
+        Client c;
+        ASSERT_TRUE(c.connected());
+        c.send_bytes(upload_header(0xFFFFFFFFu, 1));
+        ASSERT_EQ(kAck, c.reply());
+        c.send_bytes(chunk(ramp(200), 200));
+        ASSERT_EQ(kAck, c.reply());
+        c.send_bytes(end_marker(255));
+        ASSERT_EQ(1, c.reply());
+        c.send_bytes(set_pins(0x03));
+        ASSERT_EQ(2, c.reply());
+        hang_up(c, s);
+        EXPECT_EQ("Error allocate sample buffer!\n", s.err());
+        EXPECT_EQ(0x03u, boardsim::reg_read(0, hk_reg::OUTPUT_N) & 0xFF);
+        const std::string out = s.out();
+        EXPECT_NE(std::string::npos, out.find(std::string(b.upload_lines) + "setting GPIO...\n")) << out;
+        EXPECT_EQ(std::string::npos, out.find("Buffer size")) << out;
+    }
+}
+
 TEST(WaveServerB, PrintsOnlyTheShortProgressLines) {
     lay_board();
     ServerProcess s(WAVE_SERVER_B_SIM);

@@ -2,17 +2,24 @@
 
 #include <arpa/inet.h>
 #include <fcntl.h>
+#include <net/if.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <sched.h>
 #include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <mutex>
 #include <sstream>
 
 #ifndef WAVE_SERVER_LAUNCHER
@@ -48,8 +55,13 @@ pid_t spawn(const std::string& program, const std::vector<std::string>& args, in
     std::vector<char*> argv;
     for (std::string& w : words) argv.push_back(w.data());
     argv.push_back(nullptr);
+    const pid_t parent = getpid();
     const pid_t pid = fork();
     if (pid == 0) {
+        // A server never ends by itself: it must die with the test, however the test
+        // ends, or it would hold the port for every later run.
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (getppid() != parent) _exit(127);
         const int err = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         dup2(out_fd, 1);
         dup2(err, 2);
@@ -65,9 +77,33 @@ std::string temp_path(const char* tag) {
     return "/tmp/wave_server_" + std::to_string(getpid()) + "_" + tag + std::to_string(++serial);
 }
 
+// The port is fixed, and other test programs on this machine may use it at the same
+// time: this test program and its servers get a network of their own, with only the
+// loopback interface, brought up. Without the rights for it they share the host's.
+void own_network() {
+    if (unshare(CLONE_NEWNET) != 0) {
+        std::fprintf(stderr, "note: no private network (%s); port %u is shared\n", std::strerror(errno),
+                     static_cast<unsigned>(kPort));
+        return;
+    }
+    const int fd = socket(AF_INET, SOCK_DGRAM, 0);
+    ifreq lo{};
+    std::strncpy(lo.ifr_name, "lo", IFNAMSIZ - 1);
+    if (fd < 0 || ioctl(fd, SIOCGIFFLAGS, &lo) != 0) {
+        std::fprintf(stderr, "note: loopback flags unreadable (%s)\n", std::strerror(errno));
+    } else {
+        lo.ifr_flags = static_cast<short>(lo.ifr_flags | IFF_UP | IFF_RUNNING);
+        if (ioctl(fd, SIOCSIFFLAGS, &lo) != 0)
+            std::fprintf(stderr, "note: loopback not brought up (%s)\n", std::strerror(errno));
+    }
+    if (fd >= 0) ::close(fd);
+}
+
 }  // namespace
 
 ServerProcess::ServerProcess(const std::string& program, std::vector<std::string> args) {
+    static std::once_flag network;
+    std::call_once(network, own_network);
     // The port stays held a while after an earlier server; try again until it is free.
     for (int attempt = 0; attempt < 40 && !listening_; attempt++) {
         if (attempt > 0) std::this_thread::sleep_for(500ms);

@@ -1,7 +1,8 @@
 // A waveform server started as a child process on the simulated board, and a client
 // that talks to it over 127.0.0.1:5005. The server's standard output goes to a pty
 // (so its progress lines arrive line by line) drained by a reader thread; its
-// standard error goes to a file.
+// standard error goes to a file. The first server moves this test program into a
+// network of its own, and every server dies with the test program.
 #pragma once
 
 #include <sys/types.h>
