@@ -40,7 +40,7 @@ constexpr uint64_t kAddressSpaceEnd = uint64_t{1} << 32;
 
 // The count test compares signed, so a negative channel passes it; it then names no
 // register or table entry.
-#define AXI_CHECK_CHANNEL(channel)                                     \
+#define AXI_CHECK_CHANNEL_COUNT(channel)                               \
     do {                                                               \
         uint8_t count_ = 0;                                            \
         if (tn_HPGetFastADCChannelsCount(&count_) != 0) {              \
@@ -51,6 +51,11 @@ constexpr uint64_t kAddressSpaceEnd = uint64_t{1} << 32;
             TN_LOG_E("Channel is larger than allowed");                \
             return TN_ERR_COMMAND_NOT_SUPPORTED;                       \
         }                                                              \
+    } while (0)
+
+#define AXI_CHECK_CHANNEL(channel)                                           \
+    do {                                                                     \
+        AXI_CHECK_CHANNEL_COUNT(channel);                                    \
         if (static_cast<uint32_t>(channel) > 3) return TN_ERR_INVALID_PARAM; \
     } while (0)
 
@@ -210,7 +215,7 @@ int acq_axi_GetOffset(tn_channel_t channel, float* value) {
 }
 
 int acq_axi_GetDataRaw(tn_channel_t channel, uint32_t pos, uint32_t* size, int16_t* buffer) {
-    AXI_CHECK_CHANNEL(channel);
+    AXI_CHECK_CHANNEL_COUNT(channel);  // the ring lookup refuses the rest
     const uint16_t* ring = nullptr;
     uint32_t n = 0;
     if (ring_of(channel, &ring, &n) != TN_SUCCESS) return TN_ERR_OUT_OF_RANGE;
@@ -235,7 +240,7 @@ int acq_axi_GetDataRaw(tn_channel_t channel, uint32_t pos, uint32_t* size, int16
 }
 
 int acq_axi_GetDataVEx(tn_channel_t channel, uint32_t pos, uint32_t* size, void* buffer, bool is_float) {
-    AXI_CHECK_CHANNEL(channel);
+    AXI_CHECK_CHANNEL_COUNT(channel);  // the ring lookup refuses the rest
     const uint16_t* ring = nullptr;
     uint32_t n = 0;
     const int ring_status = ring_of(channel, &ring, &n);
@@ -293,7 +298,7 @@ int acq_axi_GetDataV(tn_channel_t channel, uint32_t pos, uint32_t* size, float* 
 
 int acq_axi_GetDataRawDirect(tn_channel_t channel, uint32_t pos, uint32_t size,
                              std::vector<std::span<int16_t>>* data) {
-    AXI_CHECK_CHANNEL(channel);
+    AXI_CHECK_CHANNEL_COUNT(channel);  // the ring lookup refuses the rest
     const uint16_t* ring = nullptr;
     uint32_t n = 0;
     if (ring_of(channel, &ring, &n) != TN_SUCCESS || data == nullptr) return TN_ERR_OUT_OF_RANGE;

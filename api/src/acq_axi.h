@@ -80,7 +80,8 @@ const uint16_t* osc_axi_GetDataBufferCh(tn_channel_t channel, uint32_t* mapped_b
 // ---- Acquisition operations ---------------------------------------------------
 // Channel check: TN_ERR_COMMAND_NOT_SUPPORTED with an error line when the channel
 // count cannot be read or the channel is not below it; TN_ERR_INVALID_PARAM for a
-// negative channel.
+// negative channel, except in the readers, whose ring lookup refuses it with
+// "Channel is larger than allowed" and TN_ERR_OUT_OF_RANGE.
 
 int acq_axi_GetMemoryRegion(uint32_t* start, uint32_t* size);
 // Places the ring at address, samples long (a multiple of 8, 0 allowed), inside the

@@ -128,6 +128,8 @@ ACQ_BOARD_TEST(AxiVolts, UnknownRangeIsRefused) {
     uint32_t n = 8;
     std::string err;
     EXPECT_EQ(TN_ERR_OUT_OF_RANGE, with_stderr(&err, [&] { return acq_axi_GetDataV(TN_CH_1, 0, &n, v.data()); }));
+    // The range gain is asked before the calibration and refuses this range silently.
+    EXPECT_EQ("", err);
     EXPECT_EQ(std::vector<float>(8, 3.0f), v);
 }
 

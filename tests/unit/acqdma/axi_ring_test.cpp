@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -301,15 +302,35 @@ ACQ_BOARD_TEST(AxiChannel, OutOfCountAndNegativeChannels) {
         {"offset", [&] { return acq_axi_SetOffset(neg, 1.0f); }},
         {"get offset", [&] { return acq_axi_GetOffset(neg, &volts); }},
         {"pointer", [&] { return acq_axi_GetWritePointer(neg, &pos); }},
-        {"raw", [&] {
-             uint32_t n = 4;
-             return acq_axi_GetDataRaw(neg, 0, &n, raw);
-         }},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(TN_ERR_INVALID_PARAM, with_stderr(&err, c.call)) << c.what;
         EXPECT_EQ("", err) << c.what;
     }
+
+    // The readers' ring lookup refuses it with its own line, and writes nothing.
+    float as_float[4] = {9.0f, 9.0f, 9.0f, 9.0f};
+    std::vector<std::span<int16_t>> spans;
+    const struct {
+        const char* what;
+        std::function<int()> call;
+    } readers[] = {
+        {"raw", [&] {
+             uint32_t n = 4;
+             return acq_axi_GetDataRaw(neg, 0, &n, raw);
+         }},
+        {"volts", [&] {
+             uint32_t n = 4;
+             return acq_axi_GetDataV(neg, 0, &n, as_float);
+         }},
+        {"spans", [&] { return acq_axi_GetDataRawDirect(neg, 0, 4, &spans); }},
+    };
+    for (const auto& c : readers) {
+        EXPECT_EQ(TN_ERR_OUT_OF_RANGE, with_stderr(&err, c.call)) << c.what;
+        EXPECT_TRUE(has(err, "Channel is larger than allowed")) << c.what << "\n" << err;
+    }
+    EXPECT_EQ(0, raw[0]);
+    EXPECT_EQ(9.0f, as_float[0]);
 }
 
 ACQ_BOARD_TEST(AxiChannel, OffsetIsKeptPerChannel) {
