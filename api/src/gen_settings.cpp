@@ -63,6 +63,17 @@ int check_frequency(float frequency, uint32_t* baseRate) {
 
 }  // namespace
 
+// Refuses a frequency outside the limits; the log line names the calling setter.
+#define GEN_CHECK_FREQUENCY(frequency, baseRate)                     \
+    do {                                                             \
+        const int gen_check_ = check_frequency(frequency, &baseRate); \
+        if (gen_check_ < 0) {                                        \
+            TN_LOG_E("Can't get fast ADC base rate");                \
+            return TN_ERR_COMMAND_NOT_SUPPORTED;                     \
+        }                                                            \
+        if (gen_check_ != TN_SUCCESS) return gen_check_;             \
+    } while (0)
+
 int gen_Enable(tn_channel_t channel) {
     GEN_CHECK_CHANNEL(channel);
     return generate_setOutputDisable(channel, false);
@@ -174,12 +185,7 @@ int gen_getGainOut(tn_channel_t channel, tn_gen_gain_t* gain) {
 int gen_setFrequency(tn_channel_t channel, float frequency) {
     GEN_CHECK_CHANNEL(channel);
     uint32_t baseRate = 0;
-    const int check = check_frequency(frequency, &baseRate);
-    if (check < 0) {
-        TN_LOG_E("Can't get fast ADC base rate");
-        return TN_ERR_COMMAND_NOT_SUPPORTED;
-    }
-    if (check != TN_SUCCESS) return check;
+    GEN_CHECK_FREQUENCY(frequency, baseRate);
     ch_frequency[channel] = frequency;
     gen_setBurstPeriod(channel, ch_burstPeriod[channel]);
     // Rise and fall times stay between 1/10000 and 1/10 of the period.
@@ -194,12 +200,7 @@ int gen_setFrequency(tn_channel_t channel, float frequency) {
 int gen_setFrequencyDirect(tn_channel_t channel, float frequency) {
     GEN_CHECK_CHANNEL(channel);
     uint32_t baseRate = 0;
-    const int check = check_frequency(frequency, &baseRate);
-    if (check < 0) {
-        TN_LOG_E("Can't get fast ADC base rate");
-        return TN_ERR_COMMAND_NOT_SUPPORTED;
-    }
-    if (check != TN_SUCCESS) return check;
+    GEN_CHECK_FREQUENCY(frequency, baseRate);
     ch_frequency[channel] = frequency;
     const double periodUs = 1000000.0 / frequency;
     gen_setRiseFallMin(channel, static_cast<float>(periodUs * 0.0001));
@@ -281,12 +282,7 @@ int gen_getFallTime(tn_channel_t channel, float* time) {
 int gen_setSweepStartFrequency(tn_channel_t channel, float frequency) {
     GEN_CHECK_CHANNEL(channel);
     uint32_t baseRate = 0;
-    const int check = check_frequency(frequency, &baseRate);
-    if (check < 0) {
-        TN_LOG_E("Can't get fast ADC base rate");
-        return TN_ERR_COMMAND_NOT_SUPPORTED;
-    }
-    if (check != TN_SUCCESS) return check;
+    GEN_CHECK_FREQUENCY(frequency, baseRate);
     ch_sweepStartFrequency[channel] = frequency;
     return resynthesise(channel);
 }
@@ -300,12 +296,7 @@ int gen_getSweepStartFrequency(tn_channel_t channel, float* frequency) {
 int gen_setSweepEndFrequency(tn_channel_t channel, float frequency) {
     GEN_CHECK_CHANNEL(channel);
     uint32_t baseRate = 0;
-    const int check = check_frequency(frequency, &baseRate);
-    if (check < 0) {
-        TN_LOG_E("Can't get fast ADC base rate");
-        return TN_ERR_COMMAND_NOT_SUPPORTED;
-    }
-    if (check != TN_SUCCESS) return check;
+    GEN_CHECK_FREQUENCY(frequency, baseRate);
     ch_sweepEndFrequency[channel] = frequency;
     return resynthesise(channel);
 }

@@ -5,11 +5,10 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "acqreg_fixture.h"
+#include "golden.h"
 
 namespace {
 
@@ -19,15 +18,7 @@ using acqreg::set_reg;
 using testing::internal::CaptureStdout;
 using testing::internal::GetCapturedStdout;
 
-std::string golden(const std::string& name) {
-    std::string dir = __FILE__;
-    dir.erase(dir.rfind('/') + 1);
-    std::ifstream in(dir + name, std::ios::binary);
-    EXPECT_TRUE(in) << "missing " << name;
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+std::string golden(const std::string& name) { return GOLDEN(name); }
 
 // Every printed register gets 0x0B000000 + its offset (block 2: 0x0C000000 + offset);
 // the registers with fields get values that set some fields of every channel.

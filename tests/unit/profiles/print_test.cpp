@@ -2,11 +2,10 @@
 // beside this file.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "board.h"
+#include "golden.h"
 #include "hp_cmn.h"
 #include "hp_keys.h"
 
@@ -17,15 +16,7 @@ using testing::internal::CaptureStdout;
 using testing::internal::GetCapturedStderr;
 using testing::internal::GetCapturedStdout;
 
-std::string golden(const std::string& name) {
-    std::string dir = __FILE__;
-    dir.erase(dir.rfind('/') + 1);
-    std::ifstream in(dir + name, std::ios::binary);
-    EXPECT_TRUE(in) << "missing " << name;
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+std::string golden(const std::string& name) { return GOLDEN(name); }
 
 // The block of one model out of the print of all models.
 std::string goldenBlock(int model) {
