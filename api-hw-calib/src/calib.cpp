@@ -1,6 +1,7 @@
 // Arithmetic that ties a stored integer calibration value to a gain factor.
 #include "calib.h"
 
+#include <array>
 #include <cmath>
 
 #include "calib_models.h"
@@ -25,9 +26,14 @@ uint32_t calibBaseScaleFromVoltage(float voltage, bool universal) {
 
 bool isUniversalCalib(uint16_t id) { return id == 5 || id == 6; }
 
-bool recalculateGain(tn_calib_params_t* params) {
+bool recalculateGain(tn_calib_params_t* params, const tn_calib_params_t* fallback) {
     const bool universal = isUniversalCalib(params->dataStructureId);
-    for (const CalibArrayRef& a : calibArrays(params)) {
+    tn_calib_params_t spare = fallback ? *fallback : tn_calib_params_t{};
+    const std::array<CalibArrayRef, 6> arrays = calibArrays(params);
+    const std::array<CalibArrayRef, 6> spares = calibArrays(&spare);
+    bool ok = true;
+    for (size_t k = 0; k < arrays.size(); ++k) {
+        const CalibArrayRef& a = arrays[k];
         if (*a.count > a.capacity) return false;
         for (int i = 0; i < *a.count; ++i) {
             channel_calib_t& e = a.entries[i];
@@ -35,13 +41,14 @@ bool recalculateGain(tn_calib_params_t* params) {
                        static_cast<double>(calibBaseScaleFromVoltage(e.baseScale, universal));
             if (g > kMaxGain) g = kMaxGain;
             e.gainCalc = g;
-            if (!gainInWindow(g)) {
-                TN_LOG_E("Invalid gain %s[%d] = %f", a.name, i, g);
-                return false;
-            }
+            if (gainInWindow(g)) continue;
+            TN_LOG_E("Invalid gain %s[%d] = %f", a.name, i, g);
+            if (!fallback) return false;
+            e = spares[k].entries[i];
+            ok = false;
         }
     }
-    return true;
+    return ok;
 }
 
 bool recalculateCalibValue(tn_calib_params_t* params) {

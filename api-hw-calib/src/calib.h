@@ -13,8 +13,10 @@ uint32_t calibBaseScaleFromVoltage(float voltage, bool universal);
 bool isUniversalCalib(uint16_t id);
 
 // gainCalc from calibValue for every used entry; false on a count beyond its array or
-// a gain outside 0.5 .. 1.5 (logged), leaving later entries as they were.
-bool recalculateGain(tn_calib_params_t* params);
+// a gain outside 0.5 .. 1.5 or not finite (logged). Without a fallback the first such
+// gain stops the pass and later entries stay as they were; with one, every entry is
+// recalculated and each unusable one takes the same entry of *fallback whole.
+bool recalculateGain(tn_calib_params_t* params, const tn_calib_params_t* fallback = nullptr);
 
 // calibValue from gainCalc for every used entry; false as above.
 bool recalculateCalibValue(tn_calib_params_t* params);

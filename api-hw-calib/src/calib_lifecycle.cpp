@@ -113,7 +113,12 @@ int calib_OperationModel(tn_HPeModels_t* model) {
     return status;
 }
 
-int calib_InitModelEx(tn_HPeModels_t model, bool factory, tn_calib_params_t* out, bool adjust) {
+namespace {
+
+// Reads a zone and converts it to the common record, gains not yet recalculated; 1
+// with the model's defaults when the zone cannot be read, 3 for a per-model header on
+// a model outside the table.
+int readZone(tn_HPeModels_t model, bool factory, tn_calib_params_t* out, bool adjust) {
     uint16_t size = kCalibHeaderSize;
     uint8_t* hdr = readHeader(&size, factory);
     if (!hdr || size != kCalibHeaderSize) {
@@ -147,14 +152,26 @@ int calib_InitModelEx(tn_HPeModels_t model, bool factory, tn_calib_params_t* out
     } else if (int r = loadPerModel(model, factory, out, adjust)) {
         return r;
     }
+    return TN_CALIB_SUCCESS;
+}
 
-    // A blank or damaged zone yields gains that would later stop the process in the
-    // sample conversion (a zero gain is fatal there), so such a record is not kept.
-    if (!recalculateGain(out)) {
-        TN_LOG_E("Cannot correctly recalculate gain on calibration.");
-        *out = getDefault(model, false);
-        return TN_CALIB_ERR_NOT_LOADED;
-    }
+// The model's default record on the scale of a record id: universal records hold their
+// entries on the universal scale. A model outside the table has no entries to stand in
+// for (and its defaults would name the model a second time).
+tn_calib_params_t defaultsFor(tn_HPeModels_t model, uint8_t id) {
+    if (calibFamily(model) == CalibFamily::Unknown) return {};
+    return isUniversalCalib(id) ? getDefaultUniversal(model, false, id) : getDefault(model, false);
+}
+
+}  // namespace
+
+int calib_InitModelEx(tn_HPeModels_t model, bool factory, tn_calib_params_t* out, bool adjust) {
+    if (int r = readZone(model, factory, out, adjust)) return r;
+    // One unusable gain (a blank zone, a value stored for another full scale) must not
+    // cost the calibration of the good channels nor reach the sample conversion, where
+    // a zero gain is fatal: that entry alone takes the model's default.
+    const tn_calib_params_t defaults = defaultsFor(model, out->dataStructureId);
+    if (!recalculateGain(out, &defaults)) TN_LOG_E("Cannot correctly recalculate gain on calibration.");
     return TN_CALIB_SUCCESS;
 }
 
@@ -307,7 +324,10 @@ int calib_LoadFromFactoryZone(bool toUniversal, uint8_t version) {
         return TN_CALIB_ERR_DATA;
     }
     tn_calib_params_t local{};
-    if (int r = calib_InitModelEx(model, true, &local, true)) return r;
+    if (int r = readZone(model, true, &local, true)) return r;
+    // The copy carries what the factory zone holds: an unusable gain there is refused
+    // by the write below, and nothing is written.
+    if (!recalculateGain(&local)) TN_LOG_E("Cannot correctly recalculate gain on calibration.");
     if (toUniversal) {
         if (!isUniversalCalib(version)) {
             TN_LOG_E("Invalid version: %d", version);

@@ -3,7 +3,12 @@
 // fresh child on a board of its own.
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
+#include <ostream>
+#include <string>
+#include <tuple>
+#include <vector>
 
 #include "board.h"
 #include "calib.h"
@@ -179,43 +184,197 @@ TEST(CalibLoad, UnreadableRecordsFallBackToDefaults) {
     });
 }
 
-// A blank or damaged zone must not leave gains that stop the process later (a zero
-// gain is fatal in the sample conversion): initialisation fails with the defaults.
+// ---- unusable entries ------------------------------------------------------------
+
+// A used entry of a model's record: array in record order (1_1, 1_20, 1_1_ac,
+// 1_20_ac, dac_x1, dac_x5) and channel.
+struct Slot {
+    int array;
+    int index;
+};
+
+constexpr const char* kArrayNames[] = {"fast_adc_1_1",    "fast_adc_1_20", "fast_adc_1_1_ac",
+                                       "fast_adc_1_20_ac", "fast_dac_x1",  "fast_dac_x5"};
+
+std::vector<Slot> used_slots(int model) {
+    const img::Counts n = img::counts(model);
+    const uint8_t per_array[] = {n.adc_1_1, n.adc_1_20, n.adc_1_1_ac, n.adc_1_20_ac, n.dac_x1, n.dac_x5};
+    std::vector<Slot> slots;
+    for (int a = 0; a < 6; ++a)
+        for (int i = 0; i < per_array[a]; ++i) slots.push_back({a, i});
+    return slots;
+}
+
+img::Entry& entry_of(img::Record& r, Slot s) {
+    img::Entry* arrays[] = {r.adc_1_1, r.adc_1_20, r.adc_1_1_ac, r.adc_1_20_ac, r.dac_x1, r.dac_x5};
+    return arrays[s.array][s.index];
+}
+
+channel_calib_t& entry_of(tn_calib_params_t& p, Slot s) {
+    channel_calib_t* arrays[] = {p.fast_adc_1_1, p.fast_adc_1_20, p.fast_adc_1_1_ac,
+                                 p.fast_adc_1_20_ac, p.fast_dac_x1,  p.fast_dac_x5};
+    return arrays[s.array][s.index];
+}
+
+// The integer scale an entry's value is read against.
+uint32_t slot_scale(int model, bool universal, Slot s) {
+    const Scales sc = universal ? kUniversalScales : form_scales(model);
+    const float v[] = {sc.adc_1_1, sc.adc_1_20, sc.adc_1_1_ac, sc.adc_1_20_ac, sc.dac_x1, sc.dac_x5};
+    return scale_of(v[s.array], universal);
+}
+
+// The line that names an unusable gain: the value against its scale, capped at 50.
+std::string invalid_gain_line(Slot s, uint32_t value, uint32_t scale) {
+    char b[96];
+    std::snprintf(b, sizeof b, "E Invalid gain %s[%d] = %f", kArrayNames[s.array], s.index,
+                  std::min(50.0, double(value) / double(scale)));
+    return b;
+}
+
+struct StoredForm {
+    const char* name;
+    int model;
+    uint8_t universal_id;  // 0: the model's per-model form
+};
+constexpr StoredForm kStoredForms[] = {
+    {"V1_M00", 0, 0},         {"V4_M03", 3, 0},          {"V2_M09", 9, 0},          {"V3_M14", 14, 0},
+    {"Universal5_M21", 21, 5}, {"Universal6_M04", 4, 6}, {"Universal5_M10", 10, 5}, {"Universal6_M12", 12, 6},
+};
+
+void PrintTo(const StoredForm& f, std::ostream* os) { *os << f.name; }
+
+enum class Where { First, Middle, Last };
+
+// Gains seen on boards, and a value stored for another full scale: 0.05 of a 20 V
+// entry is the 1 V value.
+struct BadEntry {
+    const char* name;
+    Where where;
+    double gain;
+};
+constexpr BadEntry kBadEntries[] = {
+    {"First_1_6", Where::First, 1.6},
+    {"Middle_0_45", Where::Middle, 0.45},
+    {"Last_1_55", Where::Last, 1.55},
+    {"First_OneVoltValue", Where::First, 0.05},
+};
+
+void PrintTo(const BadEntry& b, std::ostream* os) { *os << b.name; }
+
+using UnusableParam = std::tuple<StoredForm, BadEntry>;
+class CalibUnusableEntry : public ::testing::TestWithParam<UnusableParam> {};
+
+// One unusable gain costs only its own entry: it takes the model's default (on the
+// universal scale for a universal record), every other entry and the filters stay as
+// stored, the load succeeds and so does tn_Init.
+TEST_P(CalibUnusableEntry, TakesTheDefaultAloneAndInitSucceeds) {
+    const auto [form, bad] = GetParam();
+    EXPECT_IN_CHILD({
+        const bool universal = form.universal_id != 0;
+        img::Record r = distinct_record(form.model, universal);
+        const std::vector<Slot> slots = used_slots(form.model);
+        const Slot slot = bad.where == Where::First    ? slots.front()
+                          : bad.where == Where::Middle ? slots[slots.size() / 2]
+                                                       : slots.back();
+        const uint32_t scale = slot_scale(form.model, universal, slot);
+        entry_of(r, slot).calib = uint32_t(bad.gain * scale);
+        tn_calib_params_t want;
+        tn_calib_params_t defaults;
+        if (universal) {
+            r.id = form.universal_id;
+            board(form.model, img::universal_image(r.id, r.wp, img::universal_items(form.model, r)));
+            if (img::form_id(form.model) == 4)
+                for (img::Filter& f : r.filter_1_1) f = {};  // no filter items in this family
+            want = expected(form.model, r, kUniversalScales, true, true);
+            defaults = expected(form.model, img::default_universal_record(form.model, r.id), kUniversalScales, true,
+                                true);
+        } else {
+            board(form.model, img::per_model_image(form.model, r));
+            want = expected(form.model, as_read(form.model, r), form_scales(form.model), false, true);
+            defaults = defaults_of(form.model);
+        }
+        entry_of(want, slot) = entry_of(defaults, slot);
+
+        Stderr err;
+        EXPECT_EQ(TN_CALIB_SUCCESS, tn_CalibInit());
+        EXPECT_EQ((Lines{invalid_gain_line(slot, entry_of(r, slot).calib, scale),
+                         "E Cannot correctly recalculate gain on calibration."}),
+                  err.take());
+        expect_record_eq(want, tn_GetCalibrationSettings());
+
+        EXPECT_EQ(TN_SUCCESS, tn_Init());
+        EXPECT_EQ(1, tn_IsApiInit());
+        expect_record_eq(want, tn_GetCalibrationSettings());
+        EXPECT_EQ(TN_SUCCESS, tn_Release());
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P(Forms, CalibUnusableEntry,
+                         ::testing::Combine(::testing::ValuesIn(kStoredForms), ::testing::ValuesIn(kBadEntries)),
+                         [](const auto& info) {
+                             return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
+                         });
+
+// A blank or damaged zone loads with its unusable entries defaulted: no zero gain
+// reaches the sample conversion (it is fatal there) and initialisation goes on.
 struct DamagedCase {
     const char* name;
     int model;
     std::vector<uint8_t> zone;  // empty: erased
-    Lines log;
+    Lines log;                  // before "Cannot correctly recalculate gain on calibration."
+    tn_calib_params_t want;
 };
 
-TEST(CalibLoad, BlankOrDamagedZoneFailsCleanlyOnDefaults) {
+// Erased: every stored value reads 0xFFFFFFFF, so every entry is unusable.
+Lines erased_log(int model) {
+    Lines log;
+    for (const Slot s : used_slots(model))
+        log.push_back(invalid_gain_line(s, 0xFFFFFFFFu, slot_scale(model, false, s)));
+    return log;
+}
+
+tn_calib_params_t as_stored_header(tn_calib_params_t p, uint8_t id, uint8_t wp) {
+    p.dataStructureId = id;
+    p.wpCheck = wp;
+    return p;
+}
+
+TEST(CalibLoad, BlankOrDamagedZoneLoadsTheDefaultEntries) {
     img::Record zero_dac = img::default_record(0);
     zero_dac.dac_x1[1].calib = 0;
     std::vector<img::Item> no_gain;
     for (const img::Item& it : img::universal_items(14, img::default_universal_record(14)))
         if (it.id != 3) no_gain.push_back(it);
+    // The four-input form takes its filters as stored, erased ones too.
+    tn_calib_params_t erased_v2 = as_stored_header(defaults_of(8), 0xFF, 0xFF);
+    for (int c = 0; c < 4; ++c)
+        erased_v2.fast_adc_filter_1_1[c] = erased_v2.fast_adc_filter_1_20[c] = {~0u, ~0u, ~0u, ~0u};
     const DamagedCase cases[] = {
-        {"erased V1", 0, {}, {"E Invalid gain fast_adc_1_1[0] = 5.000000"}},
-        {"erased V4", 4, {}, {"E Invalid gain fast_adc_1_1[0] = 5.000000"}},
-        {"erased V2", 8, {}, {"E Invalid gain fast_adc_1_1[0] = 5.000000"}},
-        {"erased V3", 15, {}, {"E Invalid gain fast_adc_1_1[0] = 5.000000"}},
-        {"zeroed", 17, std::vector<uint8_t>(256, 0), {"E Invalid gain fast_adc_1_1[0] = 0.000000"}},
-        {"zero output gain", 0, img::v1_image(zero_dac), {"E Invalid gain fast_dac_x1[1] = 0.000000"}},
+        {"erased V1", 0, {}, erased_log(0), as_stored_header(defaults_of(0), 0xFF, 0xFF)},
+        {"erased V4", 4, {}, erased_log(4), as_stored_header(defaults_of(4), 0xFF, 0xFF)},
+        {"erased V2", 8, {}, erased_log(8), erased_v2},
+        {"erased V3", 15, {}, erased_log(15), as_stored_header(defaults_of(15), 0xFF, 0xFF)},
+        {"zeroed", 17, std::vector<uint8_t>(256, 0),
+         {"E Invalid gain fast_adc_1_1[0] = 0.000000", "E Invalid gain fast_adc_1_1[1] = 0.000000",
+          "E Invalid gain fast_adc_1_20[0] = 0.000000", "E Invalid gain fast_adc_1_20[1] = 0.000000",
+          "E Invalid gain fast_dac_x1[0] = 0.000000", "E Invalid gain fast_dac_x1[1] = 0.000000"},
+         as_stored_header(defaults_of(17), 0, 0)},
+        {"zero output gain", 0, img::v1_image(zero_dac), {"E Invalid gain fast_dac_x1[1] = 0.000000"}, defaults_of(0)},
         {"missing gain item", 14, img::universal_image(6, 0, no_gain),
-         {"E Missing calib item DAC Ch2 Gain (3) .", "", "E Invalid gain fast_dac_x1[1] = 0.000000"}},
+         {"E Missing calib item DAC Ch2 Gain (3) .", "", "E Invalid gain fast_dac_x1[1] = 0.000000"},
+         expected(14, img::default_universal_record(14), kUniversalScales, true, true)},
     };
     for (const DamagedCase& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_IN_CHILD({
             board(c.model, c.zone);
             Stderr err;
-            EXPECT_EQ(TN_CALIB_ERR_NOT_LOADED, tn_CalibInit());
+            EXPECT_EQ(TN_CALIB_SUCCESS, tn_CalibInit());
             Lines want = c.log;
             want.push_back("E Cannot correctly recalculate gain on calibration.");
             EXPECT_EQ(want, err.take());
-            expect_record_eq(defaults_of(c.model), tn_GetCalibrationSettings());
-            // Later queries answer from the defaults, and a conversion with their
-            // gains runs.
+            expect_record_eq(c.want, tn_GetCalibrationSettings());
+            // The queries answer gain 1.0 and offset 0, and a conversion with them runs.
             double gain = 0;
             int offset = 9;
             EXPECT_EQ(TN_CALIB_SUCCESS, tn_CalibGetFastADCCalibValue(TN_CH_2_CALIB, TN_DC_CALIB, &gain, &offset));
@@ -227,23 +386,11 @@ TEST(CalibLoad, BlankOrDamagedZoneFailsCleanlyOnDefaults) {
                 EXPECT_EQ(1.0, gain);
                 EXPECT_EQ(0x3000u, cmn_convertToCnt(-0.5f, 14, 1.0f, true, gain, offset));
             }
+            EXPECT_EQ(TN_SUCCESS, tn_Init());
+            EXPECT_EQ(1, tn_IsApiInit());
+            EXPECT_EQ(TN_SUCCESS, tn_Release());
         });
     }
-}
-
-// A gain just outside the window is no damage of the zone structure, but the record
-// is not kept either: the same fallback.
-TEST(CalibLoad, GainOutsideTheWindowFallsBackToDefaults) {
-    EXPECT_IN_CHILD({
-        img::Record r = img::default_record(0);
-        r.adc_1_20[0].calib = 68719476;  // 1.6 on the 1 V scale
-        board(0, img::v1_image(r));
-        Stderr err;
-        EXPECT_EQ(TN_CALIB_ERR_NOT_LOADED, tn_CalibInit());
-        EXPECT_EQ((Lines{"E Invalid gain fast_adc_1_20[0] = 1.600000", "E Cannot correctly recalculate gain on calibration."}),
-                  err.take());
-        expect_record_eq(defaults_of(0), tn_GetCalibrationSettings());
-    });
 }
 
 TEST(CalibLoad, SpecificModelIsNotRecorded) {
@@ -261,11 +408,11 @@ TEST(CalibLoad, SpecificModelIsNotRecorded) {
         expect_record_eq(tn_calib_params_t{}, tn_GetCalibrationSettings());
 
         // The next query detects the board and loads for it: these bytes are no V1
-        // record, so it ends on the board's defaults.
+        // record, so every entry takes the board's default.
         channel_filter_t f{};
-        EXPECT_EQ(TN_CALIB_ERR_NOT_LOADED, tn_CalibGetFastADCFilter(TN_CH_1_CALIB, &f));
+        EXPECT_EQ(TN_CALIB_SUCCESS, tn_CalibGetFastADCFilter(TN_CH_1_CALIB, &f));
         EXPECT_TRUE(g_model_loaded);
-        expect_record_eq(defaults_of(0), tn_GetCalibrationSettings());
+        expect_record_eq(as_stored_header(defaults_of(0), r.id, r.wp), tn_GetCalibrationSettings());
     });
 }
 

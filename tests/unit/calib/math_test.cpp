@@ -74,6 +74,52 @@ TEST(CalibRecalculateGain, StopsAtTheFirstInvalidGainAndCapsAtFifty) {
     EXPECT_EQ(7.0, p.fast_dac_x1[0].gainCalc);  // not reached
 }
 
+// With a fallback the pass goes on past unusable gains (beyond the window, capped,
+// NaN); each one takes its fallback entry whole, every other entry keeps its values.
+TEST(CalibRecalculateGain, WithAFallbackEveryUnusableEntryTakesItsOwn) {
+    tn_calib_params_t p{};
+    p.dataStructureId = 1;
+    p.fast_adc_count_1_1 = 2;
+    p.fast_adc_1_1[0] = {20.0f, 858993459u + 977u, 5, 0.0};
+    p.fast_adc_1_1[1] = {0.0f, 0u, -3, 0.0};  // 0/0
+    p.fast_adc_count_1_20 = 2;
+    p.fast_adc_1_20[0] = {1.0f, 0xFFFFFFFFu, 7, 0.0};
+    p.fast_adc_1_20[1] = {1.0f, 42949672u, -9, 0.0};
+    p.fast_dac_count_x1 = 2;
+    p.fast_dac_x1[0] = {1.0f, 19327352u, 11, 0.0};  // 0.45
+    p.fast_dac_x1[1] = {1.0f, 42949672u + 31u, -13, 7.0};
+    tn_calib_params_t fallback{};
+    int k = 0;
+    for (channel_calib_t* e : {&fallback.fast_adc_1_1[1], &fallback.fast_adc_1_20[0], &fallback.fast_dac_x1[0]})
+        *e = {2.0f + float(++k), 1000u + uint32_t(k), 100 + k, 1.0 + k / 8.0};
+    tn_calib_params_t want = p;
+    want.fast_adc_1_1[0].gainCalc = double(858993459u + 977u) / 858993459.0;
+    want.fast_adc_1_1[1] = fallback.fast_adc_1_1[1];
+    want.fast_adc_1_20[0] = fallback.fast_adc_1_20[0];
+    want.fast_adc_1_20[1].gainCalc = 1.0;
+    want.fast_dac_x1[0] = fallback.fast_dac_x1[0];
+    want.fast_dac_x1[1].gainCalc = double(42949672u + 31u) / 42949672.0;
+
+    Stderr err;
+    EXPECT_FALSE(recalculateGain(&p, &fallback));
+    const Lines lines = err.take();
+    ASSERT_EQ(3u, lines.size());
+    EXPECT_EQ(0u, lines[0].find("E Invalid gain fast_adc_1_1[1] = ")) << lines[0];
+    EXPECT_EQ("nan", lines[0].substr(lines[0].size() - 3)) << lines[0];
+    EXPECT_EQ("E Invalid gain fast_adc_1_20[0] = 50.000000", lines[1]);
+    EXPECT_EQ("E Invalid gain fast_dac_x1[0] = 0.450000", lines[2]);
+    calibtest::expect_record_eq(want, p);
+
+    // Nothing unusable: true, silent, nothing taken.
+    tn_calib_params_t good = want;
+    good.fast_adc_count_1_1 = 1;
+    good.fast_adc_count_1_20 = 0;
+    good.fast_dac_count_x1 = 0;
+    EXPECT_TRUE(recalculateGain(&good, &fallback));
+    EXPECT_EQ(Lines{}, err.take());
+    calibtest::expect_entry_eq(want.fast_adc_1_1[0], good.fast_adc_1_1[0], "fast_adc_1_1");
+}
+
 TEST(CalibRecalculateGain, UniversalRecordsUseTheUniversalScale) {
     tn_calib_params_t p = one_dac_entry(1.0f, 2684354u);
     p.dataStructureId = 6;
@@ -108,7 +154,9 @@ TEST(CalibRecalculate, CountsBeyondTheArraysFailWithoutMessage) {
         tn_calib_params_t p{};
         p.*c.count = c.value;
         Stderr err;
+        const tn_calib_params_t fallback{};
         EXPECT_FALSE(recalculateGain(&p));
+        EXPECT_FALSE(recalculateGain(&p, &fallback));
         EXPECT_FALSE(recalculateCalibValue(&p));
         EXPECT_EQ(Lines{}, err.take());
     }

@@ -338,15 +338,45 @@ TEST(CalibFactoryReset, RefusalsWriteNothing) {
         board(12, img::default_image(12));  // factory zone erased
         const std::vector<uint8_t> before = eeprom();
         Stderr err;
-        EXPECT_EQ(TN_CALIB_ERR_NOT_LOADED, tn_CalibrationFactoryReset(false, 0));
-        // Every erased value fits no full scale, and the gains then fail.
+        EXPECT_EQ(TN_CALIB_ERR_WRITE, tn_CalibrationFactoryReset(false, 0));
+        // Every erased value fits no full scale; the copy keeps the failing gains and
+        // the write check refuses it.
         Lines want(12, "E Base scale recognition error for value -1");
         want.push_back("E Invalid gain fast_adc_1_1[0] = 5.000000");
         want.push_back("E Cannot correctly recalculate gain on calibration.");
-        EXPECT_EQ(want,
-                  err.take());
+        want.push_back("E Invalid gain fast_adc_1_1[0] = 5.000000");
+        want.push_back("E Cannot correctly recalculate calib values on calibration.");
+        EXPECT_EQ(want, err.take());
         EXPECT_TRUE(same_bytes(before, eeprom()));
     });
+}
+
+// Loading replaces an unusable entry by its default, but copying a zone does not: a
+// factory record with one gain outside the window is refused whole, in either form.
+TEST(CalibFactoryReset, OneUnusableGainIsRefusedAndWritesNothing) {
+    struct Case {
+        bool to_universal;
+        uint8_t version;
+    };
+    for (const Case c : {Case{false, 0}, Case{true, 6}}) {
+        SCOPED_TRACE(c.to_universal);
+        EXPECT_IN_CHILD({
+            img::Record factory = exact_record(0);
+            // 1.6 on the 20 V scale, which no other full scale explains either.
+            factory.adc_1_1[1].calib = 1374389534;
+            board(0, img::default_image(0), img::v1_image(factory));
+            const std::vector<uint8_t> before = eeprom();
+            Stderr err;
+            EXPECT_EQ(TN_CALIB_ERR_WRITE, tn_CalibrationFactoryReset(c.to_universal, c.version));
+            EXPECT_EQ((Lines{"E Base scale recognition error for value 1374389534",
+                             "E Invalid gain fast_adc_1_1[1] = 1.600000",
+                             "E Cannot correctly recalculate gain on calibration.",
+                             "E Invalid gain fast_adc_1_1[1] = 1.600000",
+                             "E Cannot correctly recalculate calib values on calibration."}),
+                      err.take());
+            EXPECT_TRUE(same_bytes(before, eeprom()));
+        });
+    }
 }
 
 }  // namespace

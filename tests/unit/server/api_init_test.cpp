@@ -21,7 +21,10 @@ constexpr uint32_t kAmsDac[4] = {0x20, 0x24, 0x28, 0x2C};
 
 void lay(int model, bool calibrated = true) {
     boardsim::BoardConfig cfg{.model = model};
-    if (calibrated) cfg.user_zone = boardsim::calib::default_image(model);
+    // Uncalibrated: a universal header claiming more items than a record may hold,
+    // which the store cannot load.
+    cfg.user_zone = calibrated ? boardsim::calib::default_image(model)
+                               : boardsim::calib::universal_image(6, 0, {}, 600);
     boardsim::make_board(cfg);
 }
 
@@ -95,7 +98,7 @@ INSTANTIATE_TEST_SUITE_P(Models, ApiInitModels,
                                          ModelCase{"M11", 11, true}, ModelCase{"M25", 25, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST(ApiInit, ErasedCalibrationFailsWithTheStoreStatusAndReleases) {
+TEST(ApiInit, UnloadableCalibrationFailsWithTheStoreStatusAndReleases) {
     EXPECT_IN_CHILD({
         lay(0, false);
         stderr_of([] {

@@ -30,7 +30,10 @@ size_t count_of(const std::string& text, const std::string& part) {
 
 void lay_board(int model = 0, bool calibrated = true) {
     boardsim::BoardConfig cfg{.model = model};
-    if (calibrated) cfg.user_zone = boardsim::calib::default_image(model);
+    // Uncalibrated: a universal header claiming more items than a record may hold,
+    // which the store cannot load.
+    cfg.user_zone = calibrated ? boardsim::calib::default_image(model)
+                               : boardsim::calib::universal_image(6, 0, {}, 600);
     boardsim::make_board(cfg);
 }
 
@@ -228,7 +231,7 @@ TEST(WaveServer, ClientLeavingMidUploadPlaysNothingAndNextClientIsServed) {
     EXPECT_TRUE(s.wait_out("Accepted!\n", 2));
 }
 
-TEST(WaveServer, ErasedCalibrationFailsTheUploadButRepliesOne) {
+TEST(WaveServer, UnloadableCalibrationFailsTheUploadButRepliesOne) {
     lay_board(0, false);
     ServerProcess s(WAVE_SERVER_SIM);
     ASSERT_TRUE(s.listening()) << s.err();

@@ -22,7 +22,10 @@ using gentest::code14;
 constexpr uint32_t kDmaStart = 0x1000000;
 
 void lay(boardsim::BoardConfig cfg, bool calibrated = true) {
-    if (calibrated) cfg.user_zone = boardsim::calib::default_image(cfg.model);
+    // Uncalibrated: a universal header claiming more items than a record may hold,
+    // which the store cannot load.
+    cfg.user_zone = calibrated ? boardsim::calib::default_image(cfg.model)
+                               : boardsim::calib::universal_image(6, 0, {}, 600);
     boardsim::make_board(cfg);
 }
 
