@@ -10,10 +10,14 @@
 // The floor gets the same messages as each build: chunks of 1022 samples for the first
 // two builds, 254 for the third (what its 1024-byte receive holds).
 //
-//   ns-run server_bench [--pins N] [--uploads N] [--large N]
-// N: measured commands of each series (pin commands, 16 Ki uploads, 1 Mi uploads). The
-// floor costs little, so it never runs fewer than the defaults: its medians, the
-// divisor of every ratio, stay steady under the emulator too.
+// The machine's speed drifts, so the run goes in rounds: each round starts every
+// program once, in turn, and measures a batch of each series; the figures pool the
+// rounds, so the floor and the servers are measured over the same stretch of time.
+//
+//   ns-run server_bench [--rounds R] [--pins N] [--uploads N] [--large N]
+// N: measured commands of each series in one round (pin commands, 16 Ki uploads,
+// 1 Mi uploads). The floor costs little, so it never runs fewer than the defaults: its
+// medians, the divisor of every ratio, stay steady under the emulator too.
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -66,14 +70,15 @@ const std::vector<Target> kTargets = {
 };
 
 struct Counts {
-    int pins = 200;
-    int uploads = 100;
-    int large = 10;
+    int rounds = 5;
+    int pins = 40;
+    int uploads = 20;
+    int large = 2;
 };
 
 Counts at_least_defaults(const Counts& n) {
     const Counts d;
-    return {std::max(n.pins, d.pins), std::max(n.uploads, d.uploads), std::max(n.large, d.large)};
+    return {n.rounds, std::max(n.pins, d.pins), std::max(n.uploads, d.uploads), std::max(n.large, d.large)};
 }
 
 // One upload's messages, built before the clock runs.
@@ -106,9 +111,10 @@ void expect(Client& c, uint8_t want, const char* server, const char* what,
     if (got != want) out_of_step(server, what, got);
 }
 
-// Milliseconds of each command after the first.
+// Milliseconds of each command after the first of its batch.
 struct Series {
     std::vector<double> ms;
+    void add(const Series& batch) { ms.insert(ms.end(), batch.ms.begin(), batch.ms.end()); }
     double at(double q) const {
         std::vector<double> s = ms;
         std::sort(s.begin(), s.end());
@@ -157,38 +163,78 @@ struct Key {
     }
 };
 
-// The floor's series for the same command and chunk size.
-const Series& floor_of(const std::map<Key, Series>& all, const Key& k) {
-    return all.at(Key{kFloor, k.command, k.chunk});
+// Every series pooled over the rounds, in the order first measured.
+struct Results {
+    std::map<Key, Series> all;
+    std::vector<Key> order;
+    void keep(const Key& k, const Series& batch) {
+        if (!all.count(k)) order.push_back(k);
+        all[k].add(batch);
+    }
+    // The floor's series for the same command and chunk size.
+    const Series& floor_of(const Key& k) const { return all.at(Key{kFloor, k.command, k.chunk}); }
+};
+
+using Uploads = std::map<uint32_t, Upload>;  // by samples per chunk
+
+// One round of one program: started on a freshly laid board, a batch of each series.
+bool measure(const Target& t, const Counts& m, const Uploads& small, const Uploads& large, Results& r) {
+    // Every server starts from the same calibrated board.
+    boardsim::BoardConfig cfg{.model = 0};
+    cfg.user_zone = boardsim::calib::default_image(0);
+    boardsim::make_board(cfg);
+    ServerProcess server(t.program);
+    if (!server.listening()) {
+        std::fprintf(stderr, "server_bench: %s does not listen\n%s", t.name, server.err().c_str());
+        return false;
+    }
+    Client c;
+    if (!c.connected()) {
+        std::fprintf(stderr, "server_bench: no connection to %s\n", t.name);
+        return false;
+    }
+    r.keep({t.name, "pin", 0}, pin_series(c, t.name, m.pins));
+    for (uint32_t per : t.chunk_sizes) {
+        Series phase, whole, phase_large;
+        upload_series(c, t.name, small.at(per), m.uploads, &phase, &whole);
+        upload_series(c, t.name, large.at(per), m.large, &phase_large, nullptr);
+        r.keep({t.name, "upload", per}, whole);
+        r.keep({t.name, "phase 16Ki", per}, phase);
+        r.keep({t.name, "phase 1Mi", per}, phase_large);
+    }
+    // The client hangs up first, so the port is not left waiting on the server's side.
+    c.close();
+    return true;
 }
 
-void print_latency(const std::map<Key, Series>& all, const std::vector<Key>& order) {
+void print_latency(const Results& r) {
     std::printf("\nper-command latency, ms (pin command; upload of %u samples, header to reply 1;\n"
-                "n commands after a first one left out)\n",
+                "n commands, the first of each round's batch left out)\n",
                 kSmall);
     std::printf("%-14s %-12s %5s %5s %10s %10s %10s %10s %9s\n", "server", "command", "chunk", "n", "median", "p90",
                 "min", "max", "x floor");
-    for (const Key& k : order) {
+    for (const Key& k : r.order) {
         if (k.command != "pin" && k.command != "upload") continue;
-        const Series& s = all.at(k);
+        const Series& s = r.all.at(k);
         const std::string chunk = k.chunk ? std::to_string(k.chunk) : "-";
         std::printf("%-14s %-12s %5s %5zu %10.3f %10.3f %10.3f %10.3f %9.2f\n", k.server.c_str(),
                     k.command == "pin" ? "pin" : "upload 16Ki", chunk.c_str(), s.ms.size(), s.median(), s.at(0.9),
-                    s.at(0), s.at(1), s.median() / floor_of(all, k).median());
+                    s.at(0), s.at(1), s.median() / r.floor_of(k).median());
     }
 }
 
-void print_throughput(const std::map<Key, Series>& all, const std::vector<Key>& order) {
-    std::printf("\nupload phase, header to the last chunk's 17 (median of n uploads after a first one left out)\n");
+void print_throughput(const Results& r) {
+    std::printf("\nupload phase, header to the last chunk's 17 (median of n uploads, the first of each round's\n"
+                "batch left out)\n");
     std::printf("%-14s %8s %5s %5s %12s %12s %9s\n", "server", "samples", "chunk", "n", "median ms", "Msamples/s",
                 "x floor");
-    for (const Key& k : order) {
+    for (const Key& k : r.order) {
         if (k.command != "phase 16Ki" && k.command != "phase 1Mi") continue;
-        const Series& s = all.at(k);
+        const Series& s = r.all.at(k);
         const double samples = k.command == "phase 1Mi" ? kLarge : kSmall;
         std::printf("%-14s %8s %5u %5zu %12.3f %12.3f %9.2f\n", k.server.c_str(),
                     k.command == "phase 1Mi" ? "1Mi" : "16Ki", k.chunk, s.ms.size(), s.median(),
-                    samples / s.median() / 1000.0, s.median() / floor_of(all, k).median());
+                    samples / s.median() / 1000.0, s.median() / r.floor_of(k).median());
     }
 }
 
@@ -207,65 +253,39 @@ int main(int argc, char** argv) {
     Counts n;
     for (int i = 1; i < argc; i++) {
         const std::string a = argv[i];
-        if (i + 1 < argc && a == "--pins") {
+        if (i + 1 < argc && a == "--rounds") {
+            n.rounds = count_arg(argv[++i]);
+        } else if (i + 1 < argc && a == "--pins") {
             n.pins = count_arg(argv[++i]);
         } else if (i + 1 < argc && a == "--uploads") {
             n.uploads = count_arg(argv[++i]);
         } else if (i + 1 < argc && a == "--large") {
             n.large = count_arg(argv[++i]);
         } else {
-            std::fprintf(stderr, "usage: server_bench [--pins N] [--uploads N] [--large N]\n");
+            std::fprintf(stderr, "usage: server_bench [--rounds R] [--pins N] [--uploads N] [--large N]\n");
             return 2;
         }
     }
     boardsim::require_namespace();
 
-    std::map<uint32_t, Upload> small, large;
+    Uploads small, large;
     for (const Target& t : kTargets) {
         for (uint32_t per : t.chunk_sizes) {
             if (!small.count(per)) small[per] = make_upload(kSmall, per);
             if (!large.count(per)) large[per] = make_upload(kLarge, per);
         }
     }
-
-    std::map<Key, Series> all;
-    std::vector<Key> order;
-    auto keep = [&](Key k, Series s) {
-        order.push_back(k);
-        all[k] = std::move(s);
-    };
-    for (const Target& t : kTargets) {
-        const Counts m = std::string(t.name) == kFloor ? at_least_defaults(n) : n;
-        // Every server starts from the same freshly laid, calibrated board.
-        boardsim::BoardConfig cfg{.model = 0};
-        cfg.user_zone = boardsim::calib::default_image(0);
-        boardsim::make_board(cfg);
-        ServerProcess server(t.program);
-        if (!server.listening()) {
-            std::fprintf(stderr, "server_bench: %s does not listen\n%s", t.name, server.err().c_str());
-            return 1;
+    Results r;
+    for (int round = 1; round <= n.rounds; round++) {
+        for (const Target& t : kTargets) {
+            std::fprintf(stderr, "server_bench: round %d of %d: %s\n", round, n.rounds, t.name);
+            const Counts m = std::string(t.name) == kFloor ? at_least_defaults(n) : n;
+            if (!measure(t, m, small, large, r)) return 1;
         }
-        Client c;
-        if (!c.connected()) {
-            std::fprintf(stderr, "server_bench: no connection to %s\n", t.name);
-            return 1;
-        }
-        std::fprintf(stderr, "server_bench: %s...\n", t.name);
-        keep({t.name, "pin", 0}, pin_series(c, t.name, m.pins));
-        for (uint32_t per : t.chunk_sizes) {
-            Series phase, whole, phase_large;
-            upload_series(c, t.name, small.at(per), m.uploads, &phase, &whole);
-            upload_series(c, t.name, large.at(per), m.large, &phase_large, nullptr);
-            keep({t.name, "upload", per}, whole);
-            keep({t.name, "phase 16Ki", per}, phase);
-            keep({t.name, "phase 1Mi", per}, phase_large);
-        }
-        // The client hangs up first, so the port is not left waiting on the server's side.
-        c.close();
     }
 
     std::printf("== %s: waveform servers beside the stop-and-wait floor, loopback, model 0\n", kBuild);
-    print_latency(all, order);
-    print_throughput(all, order);
+    print_latency(r);
+    print_throughput(r);
     return 0;
 }
