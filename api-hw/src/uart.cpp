@@ -48,7 +48,11 @@ int uart_InitDevice(const char* device) {
         close(fd);
         return TN_HW_ERR_UART_INIT;
     }
-    return uart_SetSettings();
+    // A port whose line setting was refused would stay cooked (canonical, no timeout):
+    // writes would pass and a timed read could block for ever. Init fails whole.
+    const int status = uart_SetSettings();
+    if (status != TN_HW_SUCCESS) uart_Release();
+    return status;
 }
 
 int uart_Release(void) {

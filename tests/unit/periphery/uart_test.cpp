@@ -31,6 +31,32 @@ protected:
 
 std::vector<uint8_t> bytes(const std::string& s) { return {s.begin(), s.end()}; }
 
+// The whole terminal record as the port holds it: flags, control characters, speeds.
+void expect_same_line(const termios& was, const termios& now, const char* what) {
+    EXPECT_EQ(was.c_iflag, now.c_iflag) << what;
+    EXPECT_EQ(was.c_oflag, now.c_oflag) << what;
+    EXPECT_EQ(was.c_cflag, now.c_cflag) << what;
+    EXPECT_EQ(was.c_lflag, now.c_lflag) << what;
+    for (size_t i = 0; i < NCCS; ++i) EXPECT_EQ(was.c_cc[i], now.c_cc[i]) << what << " c_cc[" << i << "]";
+    EXPECT_EQ(cfgetospeed(&was), cfgetospeed(&now)) << what;
+    EXPECT_EQ(cfgetispeed(&was), cfgetispeed(&now)) << what;
+}
+
+// Line settings the port refuses, each with the setter call that puts it back.
+struct RefusedLine {
+    const char* what;
+    void (*set)();
+    void (*restore)();
+};
+const RefusedLine kRefusedLines[] = {
+    {"size 3", [] { tn_UartSetBits(3); }, [] { tn_UartSetBits(2); }},
+    {"size -1", [] { tn_UartSetBits(-1); }, [] { tn_UartSetBits(2); }},
+    {"parity 5", [] { tn_UartSetParityMode(5); }, [] { tn_UartSetParityMode(0); }},
+    {"parity -1", [] { tn_UartSetParityMode(-1); }, [] { tn_UartSetParityMode(0); }},
+    {"speed 460800", [] { tn_UartSetSpeed(460800); }, [] { tn_UartSetSpeed(38400); }},
+    {"speed 500000", [] { tn_UartSetSpeed(500000); }, [] { tn_UartSetSpeed(38400); }},
+};
+
 TEST_F(Uart, FreshProcessHasTheDefaultLine) {
     EXPECT_IN_CHILD({
         int v = -1;
@@ -155,38 +181,59 @@ TEST_F(Uart, InitAndApplySetTheLineOfThePort) {
 }
 
 TEST_F(Uart, InvalidLineSettingIsRefusedAndLeavesThePortAsItWas) {
-    struct Case {
-        const char* what;
-        void (*set)();
-        void (*restore)();
-    };
-    const Case cases[] = {
-        {"size 3", [] { tn_UartSetBits(3); }, [] { tn_UartSetBits(2); }},
-        {"size -1", [] { tn_UartSetBits(-1); }, [] { tn_UartSetBits(2); }},
-        {"parity 5", [] { tn_UartSetParityMode(5); }, [] { tn_UartSetParityMode(0); }},
-        {"parity -1", [] { tn_UartSetParityMode(-1); }, [] { tn_UartSetParityMode(0); }},
-        {"speed 460800", [] { tn_UartSetSpeed(460800); }, [] { tn_UartSetSpeed(38400); }},
-    };
     EXPECT_IN_CHILD({
         boardsim::SerialPeer peer;
         tn_UartSetSpeed(38400);
         tn_UartSetTimeout(3);
         ASSERT_EQ(0, tn_UartInit());
         const termios good = peer.line();
-        for (const Case& c : cases) {
+        for (const RefusedLine& c : kRefusedLines) {
             c.set();
             tn_UartSetStopBits(1);
             tn_UartSetTimeout(9);
             EXPECT_EQ(TN_HW_ERR_UART_SET, tn_UartSetSettings()) << c.what;
-            termios now = peer.line();
-            EXPECT_EQ(cfgetospeed(&good), cfgetospeed(&now)) << c.what;
-            EXPECT_EQ(good.c_cflag, now.c_cflag) << c.what;
-            EXPECT_EQ(good.c_cc[VTIME], now.c_cc[VTIME]) << c.what;
+            expect_same_line(good, peer.line(), c.what);
             c.restore();
             tn_UartSetStopBits(0);
             tn_UartSetTimeout(3);
         }
+        // Still open and still raw with the old timeout: a read on the silent line ends.
+        uint8_t buf[4];
+        int n = sizeof buf;
+        EXPECT_EQ(TN_HW_ERR_UART_TIMEOUT, tn_UartRead(buf, &n));
         EXPECT_EQ(0, tn_UartSetSettings());
+    });
+}
+
+TEST_F(Uart, InitWithARefusedLineSettingLeavesThePortClosed) {
+    EXPECT_IN_CHILD({
+        boardsim::SerialPeer peer;
+        const termios untouched = peer.line();
+        tn_UartSetSpeed(38400);
+        tn_UartSetTimeout(5);
+        for (const RefusedLine& c : kRefusedLines) {
+            c.set();
+            EXPECT_EQ(TN_HW_ERR_UART_SET, tn_UartInit()) << c.what;
+            // Checked first: a port left open on a cooked line would block the read below.
+            ASSERT_EQ(-1, periphery::fd_of(peer.slave())) << c.what;
+            expect_same_line(untouched, peer.line(), c.what);
+            // Nothing half-open is left to write to or to wait on.
+            const uint8_t b = 'x';
+            EXPECT_EQ(TN_HW_ERR_UART_WRITE, tn_UartWrite(&b, 1)) << c.what;
+            uint8_t buf[4];
+            int n = sizeof buf;
+            EXPECT_EQ(TN_HW_ERR_UART_INIT, tn_UartRead(buf, &n)) << c.what;
+            EXPECT_EQ(TN_HW_ERR_UART_INIT, tn_UartSetSettings()) << c.what;
+            c.restore();
+        }
+        // An open port is closed by a failing re-init too.
+        ASSERT_EQ(0, tn_UartInit());
+        EXPECT_NE(-1, periphery::fd_of(peer.slave()));
+        tn_UartSetSpeed(460800);
+        EXPECT_EQ(TN_HW_ERR_UART_SET, tn_UartInit());
+        EXPECT_EQ(-1, periphery::fd_of(peer.slave()));
+        const uint8_t b = 'x';
+        EXPECT_EQ(TN_HW_ERR_UART_WRITE, tn_UartWrite(&b, 1));
     });
 }
 
