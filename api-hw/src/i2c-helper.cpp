@@ -123,8 +123,9 @@ int i2c_SBMUS_read_command(const char* path, uint8_t addr, uint8_t* value, bool 
 
 int i2c_SBMUS_read_buffer(const char* path, uint8_t addr, uint8_t reg, uint8_t* buffer, int* count, bool force) {
     if (buffer == nullptr || count == nullptr) return TN_HW_ERR_I2C_NULL_BUFFER;
-    // libi2c would silently shorten a larger request to one block.
-    if (!smbus_block_count_ok(*count)) return TN_HW_ERR_INVALID_VALUE;
+    // A larger request reads at most one block: the count written back says how much.
+    // A negative count means no request at all.
+    if (*count < 0) return TN_HW_ERR_INVALID_VALUE;
     return transfer(__func__, path, addr, force, kReadFailedErrno, [&](int fd) {
         int r = i2c_smbus_read_i2c_block_data(fd, reg, static_cast<uint8_t>(*count), buffer);
         if (r >= 0) *count = r;

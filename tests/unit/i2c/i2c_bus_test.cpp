@@ -185,15 +185,42 @@ TEST_F(I2cBus, FullBlockIsCarried) {
     EXPECT_EQ(0x9F, buf[31]);
 }
 
-// Counts that one SMBus block cannot carry are refused before any bus traffic, rather
-// than cut to 32 (or to their low 8 bits) and reported as done.
-TEST_F(I2cBus, BlockCountsBeyondOneTransferAreRefused) {
+// A block read asks libi2c for the low 8 bits of the count, which carries at most one
+// block; the count written back is what was read, so nothing is lost unseen.
+TEST_F(I2cBus, BlockReadBeyondOneBlockReadsOneBlockAndSaysSo) {
+    for (int r = 0; r < 64; ++r) sim::set_reg(kChip, uint8_t(r), uint8_t(0xA0 + r));
+    struct Case {
+        int requested, read;
+    };
+    const Case cases[] = {{33, 32}, {40, 32}, {255, 32}, {288, 32}, {256, 0}, {258, 2}};
+    for (const Case& c : cases) {
+        sim::clear_log();
+        uint8_t buf[300];
+        std::fill(std::begin(buf), std::end(buf), 0x5A);
+        int count = c.requested;
+        EXPECT_EQ(TN_HW_SUCCESS, tn_I2C_SMBUS_ReadBuffer(0x00, buf, &count)) << c.requested;
+        EXPECT_EQ(c.read, count) << c.requested;
+        for (int i = 0; i < c.read; ++i) EXPECT_EQ(0xA0 + i, buf[i]) << c.requested << " byte " << i;
+        EXPECT_TRUE(std::all_of(buf + c.read, std::end(buf), [](uint8_t v) { return v == 0x5A; })) << c.requested;
+        const auto log = sim::log();
+        ASSERT_EQ(1u, log.size()) << c.requested;
+        EXPECT_EQ(sim::Op::ReadI2cBlock, log[0].op);
+        EXPECT_EQ(size_t(c.read), log[0].data.size());
+    }
+}
+
+// Counts that a request cannot carry are refused before any bus traffic: a block write
+// above one block (libi2c would drop the rest and report success), negative counts,
+// and plain transfers whose 16-bit length would wrap.
+TEST_F(I2cBus, CountsATransferCannotCarryAreRefused) {
     uint8_t buf[300] = {};
     for (int bad : {33, 40, 256, 288, -1}) {
+        EXPECT_EQ(TN_HW_ERR_INVALID_VALUE, tn_I2C_SMBUS_WriteBuffer(0x00, buf, bad)) << bad;
+    }
+    for (int bad : {-1, -32, -256}) {
         int count = bad;
         EXPECT_EQ(TN_HW_ERR_INVALID_VALUE, tn_I2C_SMBUS_ReadBuffer(0x00, buf, &count)) << bad;
         EXPECT_EQ(bad, count);
-        EXPECT_EQ(TN_HW_ERR_INVALID_VALUE, tn_I2C_SMBUS_WriteBuffer(0x00, buf, bad)) << bad;
     }
     for (int bad : {-1, 0x10000, 0x10002}) {
         EXPECT_EQ(TN_HW_ERR_INVALID_VALUE, tn_I2C_IOCTL_ReadBuffer(buf, bad)) << bad;
