@@ -30,13 +30,19 @@ int chForm(PerChannel per_channel, Common common) {
     return TN_ERR_COMMAND_NOT_SUPPORTED;
 }
 
-// Size by value: the inner reader gets a local copy. A negative length would turn into
-// a count of billions that the DMA readers do not clamp.
+// Size by value: the inner reader gets a local copy with the same bit pattern, so an
+// on-chip reader clamps a negative length like any other count above its memory.
 template <class Read>
 int byValue(int size, Read read) {
-    if (size < 0) return TN_ERR_INVALID_PARAM;
     uint32_t n = static_cast<uint32_t>(size);
     return read(&n);
+}
+
+// The DMA readers do not clamp: a negative length would be a count of billions.
+template <class Read>
+int dmaByValue(int size, Read read) {
+    if (size < 0) return TN_ERR_INVALID_PARAM;
+    return byValue(size, read);
 }
 
 int gateDma() { return gate(tn_HPGetIsDMAinv0_94OrDefault()); }
@@ -441,7 +447,7 @@ int tn_AcqAxiGetDataRaw(tn_channel_t channel, uint32_t pos, uint32_t* size, int1
 
 int tn_AcqAxiGetDataRawNP(tn_channel_t channel, uint32_t pos, int16_t* buffer, int size) {
     if (const int s = gateDma()) return s;
-    return byValue(size, [&](uint32_t* n) { return acq_axi_GetDataRaw(channel, pos, n, buffer); });
+    return dmaByValue(size, [&](uint32_t* n) { return acq_axi_GetDataRaw(channel, pos, n, buffer); });
 }
 
 int tn_AcqAxiGetDataV(tn_channel_t channel, uint32_t pos, uint32_t* size, float* buffer) {
@@ -451,7 +457,7 @@ int tn_AcqAxiGetDataV(tn_channel_t channel, uint32_t pos, uint32_t* size, float*
 
 int tn_AcqAxiGetDataVNP(tn_channel_t channel, uint32_t pos, float* buffer, int size) {
     if (const int s = gateDma()) return s;
-    return byValue(size, [&](uint32_t* n) { return acq_axi_GetDataV(channel, pos, n, buffer); });
+    return dmaByValue(size, [&](uint32_t* n) { return acq_axi_GetDataV(channel, pos, n, buffer); });
 }
 
 // The offsets are plain stored values and need no DMA.

@@ -1,5 +1,6 @@
 // The public acquisition functions: feature gates, common and per-channel forms, the
-// reset, the write pointer at the trigger and the size-by-value readers.
+// reset and the write pointer at the trigger (the size-by-value readers beside their
+// twins: acqdma/np_readers_test.cpp).
 #include <functional>
 
 #include "acqlev_board.h"
@@ -136,27 +137,6 @@ TEST(AcqPublicReset, DefaultsThenChannelOneStateMachine) {
         const std::string err = stderr_of([&] { status = tn_AcqReset(); });
         EXPECT_EQ(TN_ERR_COMMAND_NOT_SUPPORTED, status);
         EXPECT_NE(std::string::npos, err.find("acq_SetDefaultAll() returned")) << err;
-    });
-}
-
-// Size by value: the count is clamped inside, and a negative length is refused before
-// anything is read (it would become a count of billions).
-TEST(AcqPublicReaders, SizeByValue) {
-    EXPECT_IN_CHILD({
-        map_acq(0);
-        std::vector<int16_t> out(20000, 0x5555);
-        ASSERT_EQ(TN_SUCCESS, tn_AcqGetDataRawNP(TN_CH_1, 0, out.data(), 20000));
-        EXPECT_EQ(0, out[16383]);
-        EXPECT_EQ(0x5555, out[16384]);
-
-        std::vector<int16_t> small(4, 0x5555);
-        EXPECT_EQ(TN_ERR_INVALID_PARAM, tn_AcqGetDataRawNP(TN_CH_1, 0, small.data(), -1));
-        EXPECT_EQ(TN_ERR_INVALID_PARAM, tn_AcqAxiGetDataRawNP(TN_CH_1, 0, small.data(), -1));
-        std::vector<float> volts(4, 9.0f);
-        EXPECT_EQ(TN_ERR_INVALID_PARAM, tn_AcqAxiGetDataVNP(TN_CH_1, 0, volts.data(), -2));
-        EXPECT_EQ(TN_ERR_INVALID_PARAM, tn_AcqGetLatestDataVNP(TN_CH_1, volts.data(), -2));
-        EXPECT_EQ((std::vector<int16_t>(4, 0x5555)), small);
-        EXPECT_EQ((std::vector<float>(4, 9.0f)), volts);
     });
 }
 
