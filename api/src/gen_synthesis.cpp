@@ -127,13 +127,8 @@ int synthesis_square(float amplitude, float frequency, float riseTime, float fal
 int synthesis_sweep(float amplitude, float frequency, float startFrequency, float endFrequency,
                     float phaseRadians, tn_gen_sweep_mode_t mode, tn_gen_sweep_dir_t direction, float* table,
                     uint16_t period) {
-    // At frequency 0 the sweep never advances: the output rests at its first sample,
-    // where the sine's argument is the phase alone (x / 0 would make every sample NaN).
-    if (frequency == 0.0f) {
-        const float rest = amplitude * static_cast<float>(std::sin(static_cast<double>(phaseRadians)));
-        for (uint32_t i = 0; i < period; i++) table[i] = rest;
-        return TN_SUCCESS;
-    }
+    // At frequency 0 every sample is NaN (the argument divides by 0), as in an
+    // exponential sweep from 0 Hz; the sample memory writer stores NaN as code 0.
     double sign = 1.0;
     for (uint32_t i = 0; i < period; i++) {
         double x = static_cast<double>(i) / static_cast<double>(period);

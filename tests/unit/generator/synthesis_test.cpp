@@ -369,10 +369,19 @@ TEST(Synthesis, NoiseAndUnknownKindsLeaveTheMemory) {
     });
 }
 
-// Frequency 0 makes the period infinite: the square's edges become single samples and
-// the sweep rests at its first sample, sin(phase), instead of filling the table with
-// NaN.
-TEST(Synthesis, FrequencyZeroGivesFiniteTables) {
+// Frequency 0 makes the period infinite: the square's edges become single samples. The
+// sweep's formula divides by the frequency, so every sample is NaN, in both laws and
+// both directions, and the sample memory receives code 0 for each.
+TEST(Synthesis, FrequencyZeroSquareIsFiniteAndTheSweepIsCodeZero) {
+    std::vector<float> table(kSamples);
+    for (const tn_gen_sweep_mode_t mode : {TN_GEN_SWEEP_LINEAR, TN_GEN_SWEEP_EXPONENTIAL}) {
+        for (const tn_gen_sweep_dir_t dir : {TN_GEN_SWEEP_ONE_WAY, TN_GEN_SWEEP_UP_DOWN}) {
+            std::fill(table.begin(), table.end(), -7.0f);
+            synthesis_sweep(1.0f, 0.0f, 1000.0f, 2000.0f, 1.5707964f, mode, dir, table.data(), kSamples);
+            for (uint32_t i = 0; i < kSamples; i++) ASSERT_TRUE(std::isnan(table[i])) << mode << dir << " " << i;
+        }
+    }
+
     EXPECT_IN_CHILD({
         map_generator(0);
         start_from_defaults();
@@ -384,10 +393,11 @@ TEST(Synthesis, FrequencyZeroGivesFiniteTables) {
             ASSERT_EQ(expected, mem[k]) << k;
         }
 
+        // Phase 90 would be sin(pi / 2) = 1 at the first sample if anything were held.
         ASSERT_EQ(TN_SUCCESS, tn_GenPhase(TN_CH_1, 90.0f));
         ASSERT_EQ(TN_SUCCESS, tn_GenWaveform(TN_CH_1, TN_WAVEFORM_SWEEP));
         mem = sample_memory(0);
-        for (uint32_t k = 0; k < kSamples; k++) ASSERT_EQ(0x1FFFu, mem[k]) << k;
+        for (uint32_t k = 0; k < kSamples; k++) ASSERT_EQ(0u, mem[k]) << k;
     });
 }
 
