@@ -108,6 +108,9 @@ int gen_axi_ReserveMemory(tn_channel_t channel, uint32_t start, uint32_t end) {
 
 int gen_axi_ReleaseMemory(tn_channel_t channel) {
     CHECK_CHANNEL(channel);
+    // The engine must not go on reading a window that is given back: its DMA enable is
+    // cleared first (while the block is mapped; the defaults clear it at the next init).
+    if (asg_axi_mem_reserved_index[channel] != 0) generate_axi_SetEnable(channel, false);
     axi_releaseMemory(asg_axi_mem_reserved_index[channel]);
     asg_axi_mem_reserved_index[channel] = 0;
     return TN_SUCCESS;

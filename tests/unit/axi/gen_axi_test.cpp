@@ -255,6 +255,49 @@ GEN_BOARD_TEST(GenAxi, EnableNeedsAWindow) {
     EXPECT_EQ(0u, reg(kAxi[1].enable));
 }
 
+// Giving a window back switches that output's playback off, so no output is left
+// enabled without a window; the other output plays on from its own.
+GEN_BOARD_TEST(GenAxi, ReleaseSwitchesTheOutputsPlaybackOff) {
+    ASSERT_EQ(TN_SUCCESS, gen_axi_ReserveMemory(TN_CH_1, R, R + 0x100));
+    ASSERT_EQ(TN_SUCCESS, gen_axi_ReserveMemory(TN_CH_2, R + 0x1000, R + 0x1100));
+    const uint64_t first = asg_axi_mem_reserved_index[0];
+    ASSERT_EQ(TN_SUCCESS, gen_axi_SetEnable(TN_CH_1, true));
+    ASSERT_EQ(TN_SUCCESS, gen_axi_SetEnable(TN_CH_2, true));
+
+    EXPECT_EQ(TN_SUCCESS, gen_axi_ReleaseMemory(TN_CH_2));
+    EXPECT_EQ(0u, reg(kAxi[1].enable));
+    bool on = true;
+    ASSERT_EQ(TN_SUCCESS, gen_axi_GetEnable(TN_CH_2, &on));
+    EXPECT_FALSE(on);
+    EXPECT_EQ(1u, reg(kAxi[0].enable));
+    EXPECT_EQ(first, asg_axi_mem_reserved_index[0]);
+    // The window registers keep the last window, as a release always left them.
+    EXPECT_EQ(R + 0x1000, reg(kAxi[1].start));
+    EXPECT_EQ(R + 0x10F8, reg(kAxi[1].end));
+
+    EXPECT_EQ(TN_SUCCESS, gen_axi_ReleaseMemory(TN_CH_1));
+    EXPECT_EQ(0u, reg(kAxi[0].enable));
+    std::string err;
+    EXPECT_EQ(TN_ERR_OUT_OF_RANGE, with_stderr(&err, [] { return gen_axi_SetEnable(TN_CH_1, true); }));
+    EXPECT_EQ(0u, reg(kAxi[0].enable));
+}
+
+// With the block unmapped (after release of the API) the window is still given back.
+GEN_BOARD_TEST(GenAxi, ReleaseWhileTheBlockIsUnmappedGivesTheWindowBack) {
+    ASSERT_EQ(TN_SUCCESS, gen_axi_ReserveMemory(TN_CH_1, R, R + 0x100));
+    ASSERT_EQ(TN_SUCCESS, gen_axi_SetEnable(TN_CH_1, true));
+    const uint64_t handle = asg_axi_mem_reserved_index[0];
+    generate_Release();
+    EXPECT_EQ(TN_SUCCESS, gen_axi_ReleaseMemory(TN_CH_1));
+    EXPECT_EQ(0u, asg_axi_mem_reserved_index[0]);
+    uint16_t* mapped = nullptr;
+    uint32_t size = 0;
+    EXPECT_EQ(-1, axi_getMapped(handle, &mapped, &size));
+    // The next reservation may take the same memory.
+    ASSERT_EQ(TN_SUCCESS, generate_Init());
+    EXPECT_EQ(TN_SUCCESS, gen_axi_ReserveMemory(TN_CH_2, R, R + 0x100));
+}
+
 // ---- Waveform into the window ----------------------------------------------------------------
 
 GEN_BOARD_TEST(GenAxi, CountAgainstTheWindow) {
