@@ -255,7 +255,8 @@ uint32_t acq_GetNormalizedDataPos(uint32_t pos) { return pos & (ACQ_BUFFER_SIZE 
 // ---- External trigger debouncer -------------------------------------------------------
 
 int acq_SetExtTriggerDebouncerUs(double value) {
-    if (value < 0) return TN_ERR_INVALID_PARAM;
+    // NaN is no time: it would pass the sign test and write 0 ticks.
+    if (std::isnan(value) || value < 0) return TN_ERR_INVALID_PARAM;
     double period = 0;
     int status = acq_GetADCSamplePeriod(&period);
     if (status != TN_SUCCESS) return status;

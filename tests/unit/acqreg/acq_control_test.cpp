@@ -198,6 +198,24 @@ ACQ_BOARD_TEST(AcqDebouncer, MicrosecondsToAdcTicks, kTwoChannelModel) {
     EXPECT_EQ(0xFFFFFu, reg(kBlock1, 0x090));
 }
 
+// NaN is refused silently like a negative time and writes nothing (it would have
+// become 0 ticks); through the public function too.
+ACQ_BOARD_TEST(AcqDebouncer, NaNIsRefused, kFourChannelModel) {
+    set_reg(kBlock1, 0x090, 0x55);
+    set_reg(kBlock2, 0x090, 0x66);
+    for (const double nan : {std::nan(""), -std::nan("")}) {
+        CaptureStderr();
+        EXPECT_EQ(TN_ERR_INVALID_PARAM, acq_SetExtTriggerDebouncerUs(nan));
+        EXPECT_EQ(TN_ERR_INVALID_PARAM, tn_AcqSetExtTriggerDebouncerUs(nan));
+        EXPECT_EQ("", GetCapturedStderr());
+        EXPECT_EQ(0x55u, reg(kBlock1, 0x090));
+        EXPECT_EQ(0x66u, reg(kBlock2, 0x090));
+    }
+    EXPECT_EQ(TN_SUCCESS, tn_AcqSetExtTriggerDebouncerUs(0.0));
+    EXPECT_EQ(0u, reg(kBlock1, 0x090));
+    EXPECT_EQ(0u, reg(kBlock2, 0x090));
+}
+
 // ---- Trigger state, start, pointers ------------------------------------------------------------
 
 ACQ_BOARD_TEST(AcqState, TriggerStateIsTheInvertedStatusBit, kTwoChannelModel) {
