@@ -253,7 +253,8 @@ int osc_Init(int channels) {
     void* window = nullptr;
     int status = cmn_Map(OSC_BASE_SIZE, OSC_BASE_ADDR, &window);
     if (status != TN_SUCCESS) {
-        TN_LOG_CALL_E("cmn_Map(OSC_BASE_SIZE, OSC_BASE_ADDR, (void**)&osc_reg)", status);
+        TN_LOG_E("%s returned \"%s\"\n", "cmn_Map(OSC_BASE_SIZE, OSC_BASE_ADDR, (void**)&osc_reg)",
+                 tn_GetError(status));
         return status;
     }
     osc_reg = static_cast<volatile osc_control_s*>(window);
@@ -263,7 +264,8 @@ int osc_Init(int channels) {
         void* window2 = nullptr;
         status = cmn_Map(OSC_BASE_SIZE, OSC_CH34_BASE_ADDR, &window2);
         if (status != TN_SUCCESS) {
-            TN_LOG_CALL_E("cmn_Map(OSC_BASE_SIZE, base_addr, (void**)&osc_reg_4ch)", status);
+            TN_LOG_E("%s returned \"%s\"\n", "cmn_Map(OSC_BASE_SIZE, base_addr, (void**)&osc_reg_4ch)",
+                     tn_GetError(status));
             return status;
         }
         osc_reg_4ch = static_cast<volatile osc_control_s*>(window2);

@@ -165,12 +165,13 @@ TEST(OscLifecycle, UnmappedBlocksAndFailedMapping) {
         EXPECT_EQ(TN_ERR_API_NOT_INIT, osc_SetSplitTriggerMode(true));
         EXPECT_EQ(TN_ERR_API_NOT_INIT, osc_SetExtTriggerDebouncer(1));
         EXPECT_EQ(nullptr, osc_GetDataBufferChA());
-        // The API device is not open: the mapping fails and says which call.
+        // The API device is not open: the mapping fails and says which call, its message
+        // ending in a newline of its own (so the line ends in a blank one).
         CaptureStderr();
         EXPECT_EQ(TN_ERR_MEM_MAP, osc_Init(4));
         EXPECT_EQ(
             "cmn_Map(OSC_BASE_SIZE, OSC_BASE_ADDR, (void**)&osc_reg) returned \"" +
-                std::string(tn_GetError(TN_ERR_MEM_MAP)) + "\"\n",
+                std::string(tn_GetError(TN_ERR_MEM_MAP)) + "\"\n\n",
             messages(GetCapturedStderr()));
         EXPECT_EQ(TN_ERR_API_NOT_INIT, osc_SetDecimation(TN_CH_1, 1));
     });
