@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <ctime>
 #include <functional>
 #include <vector>
 
@@ -366,6 +367,41 @@ TEST(Synthesis, NoiseAndUnknownKindsLeaveTheMemory) {
         ch_waveform[0] = TN_WAVEFORM_NOISE;
         EXPECT_EQ(TN_ERR_INVALID_PARAM, synthesize_signal(TN_CH_1));
         EXPECT_EQ(before, block_words());
+    });
+}
+
+// Every switch to noise reseeds that output's noise source with the processor time of
+// the call; a kind that is not noise leaves the seed alone.
+TEST(Synthesis, NoiseReseedsWithTheProcessorTime) {
+    EXPECT_IN_CHILD({
+        map_generator(0);
+        start_from_defaults();
+        const auto burn_cpu = [] {  // so that the next clock() reads later
+            const clock_t from = clock();
+            volatile uint32_t spin = 0;
+            while (clock() <= from + CLOCKS_PER_SEC / 100) spin = spin + 1;
+        };
+        set_reg(kSeed[0], 0xDEADBEEF);
+        set_reg(kSeed[1], 0xFEEDF00D);
+        uint32_t previous = 0xDEADBEEF;
+        for (int round = 0; round < 2; ++round) {
+            burn_cpu();
+            const auto before = static_cast<uint32_t>(clock());
+            ASSERT_EQ(TN_SUCCESS, tn_GenWaveform(TN_CH_1, TN_WAVEFORM_NOISE));
+            const auto after = static_cast<uint32_t>(clock());
+            const uint32_t seed = reg(kSeed[0]);
+            EXPECT_LE(before, seed) << round;
+            EXPECT_GE(after, seed) << round;
+            EXPECT_NE(previous, seed) << round;  // reseeded, also when noise already played
+            EXPECT_EQ(1u, reg(kNoise[0]));
+            previous = seed;
+        }
+        EXPECT_EQ(0xFEEDF00Du, reg(kSeed[1]));
+
+        burn_cpu();
+        ASSERT_EQ(TN_SUCCESS, tn_GenWaveform(TN_CH_1, TN_WAVEFORM_SINE));
+        EXPECT_EQ(previous, reg(kSeed[0]));
+        EXPECT_EQ(0u, reg(kNoise[0]));
     });
 }
 

@@ -5,12 +5,18 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <iterator>
 #include <string>
 
 #include <gtest/gtest.h>
 
+#include "ams.h"
 #include "api_init.h"
 #include "board.h"
+#include "common.h"
+#include "generate.h"
+#include "housekeeping.h"
+#include "osc.h"
 #include "sim_calib_image.h"
 #include "tn_api.h"
 
@@ -124,6 +130,11 @@ constexpr EntryCase kEntries[] = {
     {"int tn_Init()", [] { return tn_Init(); }},
     {"int tn_InitReset(bool)", [] { return tn_InitReset(false); }},
 };
+// The entries that reset the board after mapping.
+constexpr EntryCase kResettingEntries[] = {
+    {"int tn_Init()", [] { return tn_Init(); }},
+    {"int tn_InitReset(bool)", [] { return tn_InitReset(true); }},
+};
 
 TEST(ApiInit, MissingApiDeviceUnwindsAndLogs) {
     for (const EntryCase& entry : kEntries) {
@@ -166,6 +177,103 @@ TEST(ApiInit, UnmappableDeviceFailsAtHousekeeping) {
         EXPECT_EQ(1u, count_of(log, "tn_InitAdresses() returned \"Failed to map memory device.\"")) << log;
         EXPECT_EQ(1u, count_of(log, "ams_Release()")) << log;
     });
+}
+
+// A reset step fails here when its block's window is gone while the API counts as
+// initialised: each step then refuses with 27.
+struct ResetFault {
+    const char* step;  // the name the failing-step line gives
+    int (*unmap)();
+};
+constexpr ResetFault kResetFaults[] = {
+    {"hk_Reset()", hk_Release},
+    {"tn_AOpinReset()", ams_Release},
+    {"tn_GenReset()", generate_Release},
+    {"tn_AcqReset()", osc_Release},
+};
+constexpr int kResetBoard = 11;  // PLL control (so hk_Reset writes) and a fast DAC
+constexpr uint32_t kOscBlock = 1, kThreshold1 = 0x008;
+
+std::string step_line(const char* signature, const std::string& message) {
+    return std::string("[E] {api_init.cpp:") + signature + "}(LINE) " + message;
+}
+
+// The log with every line number replaced by LINE.
+std::string without_line_numbers(const std::string& log) {
+    std::string out;
+    for (size_t i = 0; i < log.size(); ++i) {
+        if (log[i] == '(' && i > 0 && log[i - 1] == '}') {
+            const size_t close = log.find(')', i);
+            if (close != std::string::npos) {
+                out += "(LINE)";
+                i = close;
+                continue;
+            }
+        }
+        out += log[i];
+    }
+    return out;
+}
+
+TEST(ApiReset, FirstFailingStepIsLoggedAndEndsTheSequence) {
+    for (size_t i = 0; i < std::size(kResetFaults); ++i) {
+        const ResetFault& fault = kResetFaults[i];
+        SCOPED_TRACE(fault.step);
+        EXPECT_IN_CHILD({
+            lay(kResetBoard);
+            tn_setSleepTime_C(0);
+            ASSERT_EQ("", stderr_of([] { ASSERT_EQ(0, tn_Init()); }));
+            preset_analog_outputs();
+            boardsim::reg_write(kOscBlock, kThreshold1, 0x123);
+            ASSERT_EQ(0, fault.unmap());
+
+            int status = 0;
+            const std::string log = without_line_numbers(stderr_of([&] { status = tn_Reset(); }));
+            EXPECT_EQ(TN_ERR_API_NOT_INIT, status);
+            const std::string line = step_line("int tn_Reset()", std::string(fault.step) + " returned \"" +
+                                                                    tn_GetError(TN_ERR_API_NOT_INIT) + "\"\n\n");
+            EXPECT_EQ(1u, count_of(log, line)) << log;
+            EXPECT_EQ(1u, count_of(log, "{api_init.cpp:int tn_Reset()}")) << log;
+            // The steps after the failing one did not run: analog outputs are reset by
+            // the second step, the acquisition thresholds by the last.
+            if (i <= 1) expect_analog_outputs(0x00FF0000);
+            if (i >= 2) expect_analog_outputs(0);
+            EXPECT_EQ(0x123u, boardsim::reg_read(kOscBlock, kThreshold1));
+            EXPECT_EQ(1, tn_IsApiInit());
+            stderr_of([] { tn_Release(); });
+        });
+    }
+}
+
+TEST(ApiReset, FailedResetFailsInitialisationAndReleases) {
+    for (const EntryCase& entry : kResettingEntries) {
+        SCOPED_TRACE(entry.signature);
+        EXPECT_IN_CHILD({
+            lay(kResetBoard);
+            tn_setSleepTime_C(0);
+            ASSERT_EQ("", stderr_of([] { ASSERT_EQ(0, tn_Init()); }));
+            ASSERT_EQ(0, generate_Release());  // the third step will fail
+
+            int status = 0;
+            const std::string log = without_line_numbers(stderr_of([&] { status = entry.init(); }));
+            EXPECT_EQ(TN_ERR_API_NOT_INIT, status);
+            const std::string failed_step =
+                step_line("int tn_Reset()", std::string("tn_GenReset() returned \"") +
+                                                tn_GetError(TN_ERR_API_NOT_INIT) + "\"\n\n");
+            const std::string reset_line = step_line(entry.signature, "Error reset regset. Code:  27\n");
+            EXPECT_EQ(failed_step + reset_line, log);  // and nothing from the release
+
+            // Released: nothing mapped, the device closed, and a fresh start works.
+            EXPECT_EQ(0, tn_IsApiInit());
+            uint32_t state = 0;
+            EXPECT_EQ(TN_ERR_API_NOT_INIT, tn_LEDGetState(&state));
+            EXPECT_EQ(TN_ERR_API_NOT_INIT, tn_GenOutEnable(TN_CH_1));
+            void* window = nullptr;
+            EXPECT_EQ(TN_ERR_MEM_MAP, cmn_Map(0x1000, 0, &window));  // the API device is closed
+            EXPECT_EQ("", stderr_of([] { EXPECT_EQ(0, tn_Init()); }));
+            EXPECT_EQ(0, tn_Release());
+        });
+    }
 }
 
 TEST(ApiInit, ReleaseWithoutInitLogsOnlyTheAnalogWindow) {
