@@ -477,9 +477,10 @@ int tn_I2C_getForceMode(bool *force);
 int tn_I2C_getDevAddress(int *addr);
 
 /*
- * SMBus transfers. The block forms carry 0 to 32 bytes (one SMBus block); other counts
- * are refused with TN_HW_ERR_INVALID_VALUE. ReadBuffer reads up to *count bytes and
- * writes back the number read.
+ * SMBus transfers. The block forms carry at most 32 bytes (one SMBus block). ReadBuffer
+ * asks for the low 8 bits of *count, reads at most one block and writes back the number
+ * read; WriteBuffer refuses counts above 32 with TN_HW_ERR_INVALID_VALUE. Negative
+ * counts are refused by both.
  */
 int tn_I2C_SMBUS_Read(uint8_t reg, uint8_t *value);
 int tn_I2C_SMBUS_ReadWord(uint8_t reg, uint16_t *value);
@@ -506,7 +507,8 @@ const char *tn_HwGetError(int code);
  * tn_UartRelease. The setters only store their value; tn_UartSetSettings (or the next
  * init) applies it and takes at least 500 ms for the line to settle.
  *   speed:     1200 to 4000000 bit/s from the supported table; another rate is stored
- *              as -1 (tn_UartGetSpeed gives -1) and applying it fails.
+ *              as -1 (tn_UartGetSpeed gives -1) and applying it fails (an init
+ *              whose setting fails leaves the port closed).
  *   bits:      0 = 6, 1 = 7, 2 = 8 data bits (default 2).
  *   parity:    0 none, 1 even, 2 odd, 3 space, 4 mark (default 0).
  *   stop bits: 1 = two stop bits, any other value one (default 0).
@@ -827,8 +829,10 @@ int tn_PrintDaisyRegset(void);
  * acquisition, [LV_HV] without range switching, [AC_DC] without coupling relays,
  * [FILT] without the equalisation filter, [FPGA] without calibration in the FPGA,
  * [SPLIT] without split trigger.
- * The NP forms take the array length by value and do not report the samples delivered;
- * a negative length gives TN_ERR_INVALID_PARAM.
+ * The NP forms take the array length by value and do not report the samples delivered.
+ * The on-chip ones read it as the same bits unsigned (a negative length is clamped to
+ * 16384 like any other); the [DMA] ones refuse a negative length with
+ * TN_ERR_INVALID_PARAM.
  */
 
 /* Split pass flag: Ch forms fall back to the common form on boards without split trigger. */
@@ -1148,7 +1152,8 @@ int tn_GetLatchTempAlarm(tn_channel_t channel, bool *status);
 int tn_GetRuntimeTempAlarm(tn_channel_t channel, bool *status);
 
 /* DMA playback from a window [start, end) of the reserved memory: end - start a
- * multiple of 0x80; samples normalised to -1..1 (0..1 on an unsigned DAC). [DMA] */
+ * multiple of 0x80; samples normalised to -1..1 (0..1 on an unsigned DAC). Releasing
+ * a window switches the output's DMA playback off. [DMA] */
 int tn_GenAxiReserveMemory(tn_channel_t channel, uint32_t start, uint32_t end);
 int tn_GenAxiReleaseMemory(tn_channel_t channel);
 int tn_GenAxiSetDecimationFactor(tn_channel_t channel, uint32_t decimation);
