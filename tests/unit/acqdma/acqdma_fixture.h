@@ -83,7 +83,7 @@ inline void open_board(int model, uint32_t dma_size, int mapped_channels) {
     cfg.dma_size = dma_size;
     boardsim::make_board(cfg);
     testing::internal::CaptureStderr();
-    tn_CalibInit();  // erased EEPROM: the model's defaults, status 1
+    tn_CalibInit();  // erased EEPROM: every entry takes the model's default
     testing::internal::GetCapturedStderr();
     uint8_t count = 0;
     ASSERT_EQ(0, tn_HPGetFastADCChannelsCount(&count));

@@ -65,7 +65,7 @@ inline std::vector<uint32_t> sample_memory(int channel) {
 }
 
 // Lays the board, opens the API device, maps the generator block and loads the
-// calibration as tn_Init does (an erased EEPROM gives the model's defaults, status 1).
+// calibration as tn_Init does (an erased EEPROM loads the model's default entries).
 inline void map_generator(int model) {
     boardsim::make_board({.model = model});
     ASSERT_EQ(TN_SUCCESS, cmn_Init());
@@ -73,7 +73,7 @@ inline void map_generator(int model) {
     testing::internal::CaptureStderr();
     const int calib = tn_CalibInit();
     testing::internal::GetCapturedStderr();
-    ASSERT_TRUE(calib == 0 || calib == 1) << calib;
+    ASSERT_EQ(0, calib);
 }
 
 // Expected code of a normalised value on the signed 14-bit DAC of every model: 8192
