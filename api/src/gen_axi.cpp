@@ -4,6 +4,7 @@
 
 #include "axi_manager.h"
 #include "common.h"
+#include "convert.h"
 #include "generate.h"
 #include "log.h"
 
@@ -46,29 +47,6 @@ uint32_t first_out_of_range(const float* samples, uint32_t count, float lower, f
     }
     while (k < count && samples[k] >= lower && samples[k] <= upper) ++k;
     return k;
-}
-
-// Normalised samples as DAC codes: the code rule with full scale 1.0, gain 1 and
-// offset 0. Samples are clamped to [-1, 1] ([0, 1] unsigned), so the scaled value v
-// lies within +-2^bits. There roundf(v) is trunc(v) moved one step away from zero
-// when the fraction v - trunc(v) (exact in float) reaches one half; written that way
-// the loop has no branches or library calls and vectorises.
-void write_codes(const float* samples, uint16_t* window, uint32_t count, uint8_t bits, bool is_signed) {
-    const int32_t limit = static_cast<int32_t>(uint32_t{1} << (is_signed ? bits - 1 : bits));
-    const float scale = static_cast<float>(limit);
-    const float low = is_signed ? -1.0f : 0.0f;
-    const uint32_t mask = static_cast<uint32_t>((uint64_t{1} << bits) - 1);
-    for (uint32_t k = 0; k < count; ++k) {
-        float x = samples[k];
-        x = x > 1.0f ? 1.0f : x;
-        x = x < low ? low : x;
-        const float v = scale * x;
-        const int32_t t = static_cast<int32_t>(v);
-        const float fraction = v - static_cast<float>(t);
-        int32_t c = t + static_cast<int32_t>(fraction >= 0.5f) - static_cast<int32_t>(fraction <= -0.5f);
-        c = c > limit - 1 ? limit - 1 : c;  // only +limit can exceed; -limit is a valid code
-        window[k] = static_cast<uint16_t>(static_cast<uint32_t>(c) & mask);
-    }
 }
 
 }  // namespace
@@ -184,7 +162,7 @@ int gen_axi_WriteWaveform(tn_channel_t channel, float* samples, uint32_t count) 
     const float lower = is_signed ? -outFs : 0.0f;
     const float upper = outFs;
     const uint32_t valid = first_out_of_range(samples, count, lower, upper);
-    write_codes(samples, window, valid, bits, is_signed);
+    cmn_convertNormalisedToCnt(samples, window, valid, bits, is_signed);
     if (valid < count) {
         TN_LOG_E("The signal is greater than acceptable. Min %f Max %f", static_cast<double>(lower),
                  static_cast<double>(upper));

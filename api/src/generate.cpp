@@ -428,14 +428,24 @@ int generate_writeData(tn_channel_t channel, float* data, int32_t start, uint32_
     bool is_signed = false;
     int status = query_bits_sign(&bits, &is_signed, "Can't get fast DAC bits\n", "Can't get fast DAC sign value\n");
     if (status != TN_SUCCESS) return status;
+    uint32_t codes[DAC_BUFFER_SIZE];
+    cmn_convertNormalisedToCnt(data, codes, DAC_BUFFER_SIZE, bits, is_signed);
+    return generate_writeCodes(channel, codes, start, length);
+}
+
+int generate_writeCodes(tn_channel_t channel, const uint32_t* codes, int32_t start, uint32_t length) {
+    GEN_REQUIRE_MAPPED();
+    if (!is_output(channel)) return TN_ERR_INVALID_PIN;
     generate_setWrapCounter(channel, length);
     // Reduced into 0..16383 whatever the start, so the index stays inside the memory.
     const uint32_t first = static_cast<uint32_t>(((start % int32_t{DAC_BUFFER_SIZE}) + int32_t{DAC_BUFFER_SIZE}) %
                                                  int32_t{DAC_BUFFER_SIZE});
+    // Word first + k takes code k: first the words from first to the end, then the
+    // ones before it.
     volatile uint32_t* memory = data_ch[channel];
-    for (uint32_t k = 0; k < DAC_BUFFER_SIZE; ++k) {
-        memory[(first + k) % DAC_BUFFER_SIZE] = cmn_convertToCnt(data[k], bits, 1.0f, is_signed, 1.0, 0);
-    }
+    const uint32_t tail = DAC_BUFFER_SIZE - first;
+    for (uint32_t k = 0; k < tail; ++k) memory[first + k] = codes[k];
+    for (uint32_t k = tail; k < DAC_BUFFER_SIZE; ++k) memory[k - tail] = codes[k];
     return TN_SUCCESS;
 }
 

@@ -141,8 +141,10 @@ int generate_setFrequency(tn_channel_t channel, float frequency, float baseFreq)
 int generate_getFrequency(tn_channel_t channel, float* frequency, float baseFreq);
 
 // Conversions into codes. writeData reads all DAC_BUFFER_SIZE floats of the table and
-// rotates them by start (-16384..16384); length only sets the wrap.
+// rotates them by start (-16384..16384); length only sets the wrap. writeCodes does
+// the same with DAC_BUFFER_SIZE codes already converted.
 int generate_writeData(tn_channel_t channel, float* data, int32_t start, uint32_t length);
+int generate_writeCodes(tn_channel_t channel, const uint32_t* codes, int32_t start, uint32_t length);
 int generate_setAmplitude(tn_channel_t channel, tn_gen_gain_t gain, float amplitude);
 int generate_setDCOffset(tn_channel_t channel, tn_gen_gain_t gain, float offset);
 int generate_setAmplitudeAndOffsetOrigin(tn_channel_t channel, tn_gen_gain_t gain);

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <vector>
 
 #include "convert.h"
 #include "saturate.h"
@@ -137,6 +138,39 @@ TEST(ConvertRoundTrip, EverySigned14BitCodeComesBack) {
         const uint32_t raw = static_cast<uint32_t>(code) & 0x3FFF;
         const float volts = cmn_convertToVoltSigned(raw, 14, 1.0f, 1, 1, 0);
         ASSERT_EQ(raw, cmn_convertToCnt(volts, 14, 1.0f, true, 1.0, 0)) << code;
+    }
+}
+
+// The table form gives, value by value, what the single-value rule gives for full
+// scale 1, gain 1 and offset 0: special values, the clamps, halves of a code on both
+// sides of every rounding edge, and a dense sweep across the range and beyond it.
+TEST(ConvertNormalisedTable, MatchesTheSingleValueRule) {
+    std::vector<float> values = {kNaN, -kNaN, kInf, -kInf, 0.0f, -0.0f, 1.0f, -1.0f, 1.5f, -1.5f,
+                                 std::numeric_limits<float>::denorm_min(), -std::numeric_limits<float>::denorm_min(),
+                                 std::numeric_limits<float>::max(), -std::numeric_limits<float>::max()};
+    // Quarter codes at 14 bits, past both ends.
+    for (int k = -70000; k <= 70000; ++k) values.push_back(static_cast<float>(k) / 65536.0f);
+    for (float edge : {0.5f, 1.5f, 8190.5f, -0.5f, -8191.5f}) {
+        for (float v : {edge / 8192.0f, edge / 32768.0f, edge / 2048.0f}) {
+            values.push_back(std::nextafter(v, -2.0f));
+            values.push_back(v);
+            values.push_back(std::nextafter(v, 2.0f));
+        }
+    }
+    for (const uint8_t bits : {12, 14, 16}) {
+        for (const bool is_signed : {true, false}) {
+            SCOPED_TRACE(testing::Message() << int(bits) << (is_signed ? " bits signed" : " bits unsigned"));
+            std::vector<uint32_t> codes(values.size());
+            std::vector<uint16_t> halfwords(values.size());
+            const auto count = static_cast<uint32_t>(values.size());
+            cmn_convertNormalisedToCnt(values.data(), codes.data(), count, bits, is_signed);
+            cmn_convertNormalisedToCnt(values.data(), halfwords.data(), count, bits, is_signed);
+            for (size_t i = 0; i < values.size(); ++i) {
+                const uint32_t expected = cmn_convertToCnt(values[i], bits, 1.0f, is_signed, 1.0, 0);
+                ASSERT_EQ(expected, codes[i]) << values[i];
+                ASSERT_EQ(expected, halfwords[i]) << values[i];
+            }
+        }
     }
 }
 
