@@ -6,6 +6,7 @@
 #include "gen_axi.h"
 #include "gen_burst.h"
 #include "gen_settings.h"
+#include "gen_synthesis.h"
 #include "generate.h"
 #include "saturate.h"
 
@@ -23,6 +24,9 @@ int gen_SetDefaultValues() {
     // Every step's own failure is logged by the setter and does not stop the rest.
     for (uint8_t index = 0; index < channels; index++) {
         const tn_channel_t ch = convertChFromIndex(index);
+        // A dozen of the steps below change the table; it is built once, from the
+        // settings as they stand after the last of them.
+        const SynthesisBatch batch;
         gen_axi_SetEnable(ch, false);
         gen_Disable(ch);
         gen_setFrequency(ch, 1000.0f);  // bounds 0.1 and 100 us, widened just below

@@ -46,7 +46,7 @@ constexpr uint8_t kRelayOut2 = 2;
 // so the new setting simply waits for the next synthesised kind.
 int resynthesise(tn_channel_t channel) {
     if (ch_waveform[channel] == TN_WAVEFORM_NOISE) return TN_SUCCESS;
-    return synthesize_signal(channel);
+    return synthesis_request(channel);
 }
 
 // Load mode 1 (50 ohm) drives the generator at twice the voltage asked for.
@@ -369,7 +369,7 @@ int gen_setWaveform(tn_channel_t channel, tn_waveform_t type) {
         return TN_SUCCESS;
     }
     generate_setEnableRandom(channel, false);
-    return synthesize_signal(channel);
+    return synthesis_request(channel);
 }
 
 int gen_getWaveform(tn_channel_t channel, tn_waveform_t* type) {
@@ -409,7 +409,7 @@ int gen_setArbWaveform(tn_channel_t channel, float* data, uint32_t length) {
     std::memcpy(ch_arbitraryData[channel], data, length * sizeof(float));
     std::fill(ch_arbitraryData[channel] + length, ch_arbitraryData[channel] + DAC_BUFFER_SIZE, 0.0f);
     ch_arb_size[channel] = length;
-    if (ch_waveform[channel] == TN_WAVEFORM_ARBITRARY) return synthesize_signal(channel);
+    if (ch_waveform[channel] == TN_WAVEFORM_ARBITRARY) return synthesis_request(channel);
     return TN_SUCCESS;
 }
 

@@ -1,7 +1,11 @@
 #include "gen_synthesis.h"
 
+#include <bit>
 #include <cmath>
+#include <cstring>
 
+#include "common.h"
+#include "convert.h"
 #include "gen_settings.h"
 #include "generate.h"
 #include "log.h"
@@ -168,55 +172,150 @@ int synthesis_square_FPGA_E(float amplitude, float /*frequency*/, float* table, 
     return TN_SUCCESS;
 }
 
-int synthesize_signal(tn_channel_t channel) {
-    GEN_CHECK_CHANNEL(channel);
-    constexpr uint16_t N = DAC_BUFFER_SIZE;
-    constexpr float A = 1.0f;
-    float table[DAC_BUFFER_SIZE];
-    uint32_t length = DAC_BUFFER_SIZE;
-    // Phase as a sample offset: -360..360 degrees give -16384..16384.
-    int32_t start = sat_cast<int32_t>(static_cast<double>(ch_phase[channel] * 16384.0f) / 360.0);
+namespace {
 
+constexpr uint16_t kPeriod = DAC_BUFFER_SIZE;
+
+// Builds the output's table from its settings; the kind is one of 0..9.
+void build_table(tn_channel_t channel, float* table) {
+    constexpr float A = 1.0f;
+    uint32_t length = 0;
     switch (ch_waveform[channel]) {
-        case TN_WAVEFORM_SINE:
-            synthesis_sin(A, table, N);
-            break;
+        case TN_WAVEFORM_SINE: synthesis_sin(A, table, kPeriod); break;
         case TN_WAVEFORM_SQUARE:
-            synthesis_square(A, ch_frequency[channel], ch_riseTime[channel], ch_fallTime[channel], table, N);
+            synthesis_square(A, ch_frequency[channel], ch_riseTime[channel], ch_fallTime[channel], table, kPeriod);
             break;
-        case TN_WAVEFORM_TRIANGLE:
-            synthesis_triangle(A, table, N);
-            break;
-        case TN_WAVEFORM_RAMP_UP:
-            synthesis_rampUp(A, table, N);
-            break;
-        case TN_WAVEFORM_RAMP_DOWN:
-            synthesis_rampDown(A, table, N);
-            break;
-        case TN_WAVEFORM_DC:
-            synthesis_DC(A, table, N);
-            break;
-        case TN_WAVEFORM_DC_NEG:
-            synthesis_DC_NEG(A, table, N);
-            break;
-        case TN_WAVEFORM_PWM:
-            synthesis_PWM(A, ch_dutyCycle[channel], table, N);
-            break;
-        case TN_WAVEFORM_ARBITRARY: {
-            const int status = synthesis_arbitrary(A, channel, table, &length);
-            if (status != TN_SUCCESS) return status;
-            break;
-        }
+        case TN_WAVEFORM_TRIANGLE: synthesis_triangle(A, table, kPeriod); break;
+        case TN_WAVEFORM_RAMP_UP: synthesis_rampUp(A, table, kPeriod); break;
+        case TN_WAVEFORM_RAMP_DOWN: synthesis_rampDown(A, table, kPeriod); break;
+        case TN_WAVEFORM_DC: synthesis_DC(A, table, kPeriod); break;
+        case TN_WAVEFORM_DC_NEG: synthesis_DC_NEG(A, table, kPeriod); break;
+        case TN_WAVEFORM_PWM: synthesis_PWM(A, ch_dutyCycle[channel], table, kPeriod); break;
+        case TN_WAVEFORM_ARBITRARY: synthesis_arbitrary(A, channel, table, &length); break;
         case TN_WAVEFORM_SWEEP: {
             // The sweep carries its phase inside the sine instead of rotating the table.
-            start = 0;
             const float phaseRadians = static_cast<float>(ch_phase[channel] / 180.0 * kPi);
             synthesis_sweep(A, ch_frequency[channel], ch_sweepStartFrequency[channel], ch_sweepEndFrequency[channel],
-                            phaseRadians, ch_sweepMode[channel], ch_sweepDir[channel], table, N);
+                            phaseRadians, ch_sweepMode[channel], ch_sweepDir[channel], table, kPeriod);
             break;
         }
-        default:
-            return TN_ERR_INVALID_PARAM;
+        default: break;
     }
-    return generate_writeData(channel, table, start, length);
+}
+
+uint32_t bits_of(float value) { return std::bit_cast<uint32_t>(value); }
+
+// What the codes of a table are made from: the kind, the settings that kind reads
+// (bit patterns, so that any change counts), and the DAC code format. Settings the
+// kind does not read stay 0; the phase rotates the codes as they are written and is
+// part of the table only for the sweep. The arbitrary samples are compared apart.
+struct TableInputs {
+    uint32_t kind = 0;
+    uint32_t frequency = 0, riseTime = 0, fallTime = 0, duty = 0;
+    uint32_t sweepStart = 0, sweepEnd = 0, sweepMode = 0, sweepDir = 0, phase = 0;
+    uint32_t bits = 0, is_signed = 0;
+    bool operator==(const TableInputs&) const = default;
+};
+
+TableInputs table_inputs(tn_channel_t channel, uint8_t bits, bool is_signed) {
+    TableInputs in;
+    in.kind = static_cast<uint32_t>(ch_waveform[channel]);
+    in.bits = bits;
+    in.is_signed = is_signed ? 1 : 0;
+    switch (ch_waveform[channel]) {
+        case TN_WAVEFORM_SQUARE:
+            in.frequency = bits_of(ch_frequency[channel]);
+            in.riseTime = bits_of(ch_riseTime[channel]);
+            in.fallTime = bits_of(ch_fallTime[channel]);
+            break;
+        case TN_WAVEFORM_PWM: in.duty = bits_of(ch_dutyCycle[channel]); break;
+        case TN_WAVEFORM_SWEEP:
+            in.frequency = bits_of(ch_frequency[channel]);
+            in.sweepStart = bits_of(ch_sweepStartFrequency[channel]);
+            in.sweepEnd = bits_of(ch_sweepEndFrequency[channel]);
+            in.sweepMode = static_cast<uint32_t>(ch_sweepMode[channel]);
+            in.sweepDir = static_cast<uint32_t>(ch_sweepDir[channel]);
+            in.phase = bits_of(ch_phase[channel]);
+            break;
+        default: break;
+    }
+    return in;
+}
+
+// The codes last made for each output and what they were made from. Rebuilding them
+// costs a transcendental call or two per sample; writing them is a copy.
+struct TableCodes {
+    bool valid = false;
+    TableInputs inputs;
+    float arbitrary[DAC_BUFFER_SIZE];
+    uint32_t codes[DAC_BUFFER_SIZE];
+};
+
+TableCodes g_tables[2];
+
+bool codes_current(const TableCodes& t, const TableInputs& inputs, tn_channel_t channel) {
+    if (!t.valid || !(t.inputs == inputs)) return false;
+    return ch_waveform[channel] != TN_WAVEFORM_ARBITRARY ||
+           std::memcmp(t.arbitrary, ch_arbitraryData[channel], sizeof t.arbitrary) == 0;
+}
+
+}  // namespace
+
+int synthesize_signal(tn_channel_t channel) {
+    GEN_CHECK_CHANNEL(channel);
+    const tn_waveform_t kind = ch_waveform[channel];
+    if (kind < TN_WAVEFORM_SINE || kind > TN_WAVEFORM_SWEEP) return TN_ERR_INVALID_PARAM;
+    // Phase as a sample offset: -360..360 degrees give -16384..16384.
+    int32_t start = sat_cast<int32_t>(static_cast<double>(ch_phase[channel] * 16384.0f) / 360.0);
+    if (kind == TN_WAVEFORM_SWEEP) start = 0;
+    const uint32_t length = kind == TN_WAVEFORM_ARBITRARY ? ch_arb_size[channel] : DAC_BUFFER_SIZE;
+
+    uint8_t bits = 0;
+    bool is_signed = false;
+    const bool format =
+        tn_HPGetFastDACBits(&bits) == TN_HP_SUCCESS && tn_HPGetFastDACIsSigned(&is_signed) == TN_HP_SUCCESS;
+    if (!format || (channel != TN_CH_1 && channel != TN_CH_2)) {
+        // No codes to keep: the register layer refuses the call and says why.
+        float table[DAC_BUFFER_SIZE];
+        build_table(channel, table);
+        return generate_writeData(channel, table, start, length);
+    }
+    TableCodes& t = g_tables[channel];
+    const TableInputs inputs = table_inputs(channel, bits, is_signed);
+    if (!codes_current(t, inputs, channel)) {
+        float table[DAC_BUFFER_SIZE];
+        build_table(channel, table);
+        cmn_convertNormalisedToCnt(table, t.codes, DAC_BUFFER_SIZE, bits, is_signed);
+        if (kind == TN_WAVEFORM_ARBITRARY) std::memcpy(t.arbitrary, ch_arbitraryData[channel], sizeof t.arbitrary);
+        t.inputs = inputs;
+        t.valid = true;
+    }
+    // Written every time: another program may have changed the memory since.
+    return generate_writeCodes(channel, t.codes, start, length);
+}
+
+namespace {
+
+// Outputs whose table is due at the end of the open batch; depth of nested batches.
+int g_batchDepth = 0;
+bool g_due[GEN_TABLE_CHANNELS] = {};
+
+}  // namespace
+
+int synthesis_request(tn_channel_t channel) {
+    // While registers are echoed every synthesis shows in the log, so none is put off.
+    if (g_batchDepth == 0 || cmn_isEnableDebugReg()) return synthesize_signal(channel);
+    g_due[channel] = true;
+    return TN_SUCCESS;
+}
+
+SynthesisBatch::SynthesisBatch() { ++g_batchDepth; }
+
+SynthesisBatch::~SynthesisBatch() {
+    if (--g_batchDepth != 0) return;
+    for (int channel = 0; channel < GEN_TABLE_CHANNELS; ++channel) {
+        if (!g_due[channel]) continue;
+        g_due[channel] = false;
+        synthesize_signal(static_cast<tn_channel_t>(channel));
+    }
 }

@@ -8,10 +8,29 @@
 
 #include "tn_api.h"
 
-// Rebuilds and writes the output's table from its settings. 0, or 24 (channel check,
+// Builds and writes the output's table from its settings. 0, or 24 (channel check,
 // profile queries of the writer), or TN_ERR_INVALID_PARAM for noise and unknown kinds
-// (memory unchanged).
+// (memory unchanged). Codes made for the same inputs before are written again without
+// rebuilding them.
 int synthesize_signal(tn_channel_t channel);
+
+// The one place that decides when a table is synthesised. Every setting that changes
+// an output's table calls it: outside a batch the table is synthesised at once and
+// its status returned; inside one the output is marked and 0 returned, and the batch
+// synthesises each marked output once when it closes.
+int synthesis_request(tn_channel_t channel);
+
+// A sequence of settings inside one public call (the defaults): the tables they
+// change are synthesised once, at the end, from the settings as they stand then.
+// Only for sequences whose last table-changing step is followed by no other change of
+// a table input, so that the end state is what that last step built.
+class SynthesisBatch {
+public:
+    SynthesisBatch();
+    ~SynthesisBatch();
+    SynthesisBatch(const SynthesisBatch&) = delete;
+    SynthesisBatch& operator=(const SynthesisBatch&) = delete;
+};
 
 // Table builders; each fills DAC_BUFFER_SIZE entries (DC kinds: count) and returns 0.
 int synthesis_sin(float amplitude, float* table, uint16_t period);
