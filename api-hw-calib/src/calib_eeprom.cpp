@@ -21,6 +21,9 @@ uint8_t* readZone(uint16_t* size, bool factory, ZoneError* err) {
         *err = ZoneError::Open;
         return nullptr;
     }
+    // Unbuffered: the stream reads the bytes asked for and no more. Its own buffer
+    // would pull a whole page from the EEPROM, over I2C, for an 8-byte header.
+    std::setvbuf(f, nullptr, _IONBF, 0);
     if (std::fseek(f, factory ? kCalibFactoryZone : kCalibUserZone, SEEK_SET) != 0) {
         std::fclose(f);
         *err = ZoneError::Seek;
