@@ -24,8 +24,9 @@ int gen_SetDefaultValues() {
     // Every step's own failure is logged by the setter and does not stop the rest.
     for (uint8_t index = 0; index < channels; index++) {
         const tn_channel_t ch = convertChFromIndex(index);
-        // A dozen of the steps below change the table; it is built once, from the
-        // settings as they stand after the last of them.
+        // Ten of the steps below change the table; it is built once, at the end of
+        // this output's steps. Nothing after the last of them (the phase) changes
+        // what the table is made from, so it is the table that step would build.
         const SynthesisBatch batch;
         gen_axi_SetEnable(ch, false);
         gen_Disable(ch);
