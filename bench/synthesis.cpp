@@ -1,7 +1,9 @@
-// Throughput of the waveform synthesis: synthesize_signal per waveform kind and the
-// sample-memory writer alone, in samples per second, each beside a baseline that
-// copies 16384 ready codes into the same sample memory. The ratio to the baseline is
-// printed after the run. Run it inside the simulated board: tests/boardsim/ns-run.
+// Throughput of the waveform synthesis, in samples per second, each beside a baseline
+// that copies 16384 ready codes into the same sample memory: per waveform kind, a
+// table built afresh and written (BM_Build) and synthesize_signal with the inputs
+// unchanged, whose kept codes are written again (BM_Synthesize); and the sample-memory
+// writer alone. The ratio to the baseline is printed after the run. Run it inside the
+// simulated board: tests/boardsim/ns-run.
 
 #include <benchmark/benchmark.h>
 
@@ -65,6 +67,41 @@ void BM_WriteData(benchmark::State& state) {
 }
 BENCHMARK(BM_WriteData);
 
+// The table builder of each kind with the settings prepare() chose.
+void build(int kind, float* table) {
+    uint32_t length = 0;
+    switch (kind) {
+        case TN_WAVEFORM_SINE: synthesis_sin(1.0f, table, DAC_BUFFER_SIZE); break;
+        case TN_WAVEFORM_SQUARE:
+            synthesis_square(1.0f, ch_frequency[0], ch_riseTime[0], ch_fallTime[0], table, DAC_BUFFER_SIZE);
+            break;
+        case TN_WAVEFORM_TRIANGLE: synthesis_triangle(1.0f, table, DAC_BUFFER_SIZE); break;
+        case TN_WAVEFORM_RAMP_UP: synthesis_rampUp(1.0f, table, DAC_BUFFER_SIZE); break;
+        case TN_WAVEFORM_RAMP_DOWN: synthesis_rampDown(1.0f, table, DAC_BUFFER_SIZE); break;
+        case TN_WAVEFORM_DC: synthesis_DC(1.0f, table, DAC_BUFFER_SIZE); break;
+        case TN_WAVEFORM_PWM: synthesis_PWM(1.0f, ch_dutyCycle[0], table, DAC_BUFFER_SIZE); break;
+        case TN_WAVEFORM_ARBITRARY: synthesis_arbitrary(1.0f, TN_CH_1, table, &length); break;
+        case TN_WAVEFORM_DC_NEG: synthesis_DC_NEG(1.0f, table, DAC_BUFFER_SIZE); break;
+        case TN_WAVEFORM_SWEEP:
+            synthesis_sweep(1.0f, ch_frequency[0], ch_sweepStartFrequency[0], ch_sweepEndFrequency[0], 0.0f,
+                            TN_GEN_SWEEP_LINEAR, TN_GEN_SWEEP_ONE_WAY, table, DAC_BUFFER_SIZE);
+            break;
+        default: break;
+    }
+}
+
+void BM_Build(benchmark::State& state, int kind) {
+    std::vector<float> table(DAC_BUFFER_SIZE);
+    for (auto _ : state) {
+        build(kind, table.data());
+        if (generate_writeData(TN_CH_1, table.data(), 4096, DAC_BUFFER_SIZE) != TN_SUCCESS) {
+            state.SkipWithError("generate_writeData failed");
+            break;
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * DAC_BUFFER_SIZE);
+}
+
 void BM_Synthesize(benchmark::State& state, int kind) {
     ch_waveform[0] = static_cast<tn_waveform_t>(kind);
     for (auto _ : state) {
@@ -120,6 +157,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     for (int kind = TN_WAVEFORM_SINE; kind <= TN_WAVEFORM_SWEEP; kind++) {
+        benchmark::RegisterBenchmark((std::string("BM_Build/") + kKindNames[kind]).c_str(), BM_Build, kind);
         benchmark::RegisterBenchmark((std::string("BM_Synthesize/") + kKindNames[kind]).c_str(), BM_Synthesize, kind);
     }
     benchmark::Initialize(&argc, argv);
