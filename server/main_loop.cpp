@@ -8,6 +8,15 @@
 #include "protocol.h"
 #include "service.h"
 
+void serve_client(int client, unsigned char* buffer, size_t size) {
+    const size_t first = size < kFirstMessageSize ? size : kFirstMessageSize;
+    for (;;) {
+        const ssize_t count = receive_message(client, buffer, first, MessageKind::Command);
+        if (count <= 0) break;
+        serviceHandler(client, buffer, static_cast<unsigned>(count));
+    }
+}
+
 int server_main(int argc, char** argv, unsigned char* buffer, size_t size) {
     (void)argv;
     if (argc < 2) {
@@ -34,7 +43,6 @@ int server_main(int argc, char** argv, unsigned char* buffer, size_t size) {
     std::printf("Binded socket. Listen...\n");
     listen(listener, 1);
 
-    const size_t first = size < kFirstMessageSize ? size : kFirstMessageSize;
     for (;;) {
         const int client = accept(listener, nullptr, nullptr);
         if (client < 0) {
@@ -42,11 +50,7 @@ int server_main(int argc, char** argv, unsigned char* buffer, size_t size) {
             return 255;
         }
         std::printf("Accepted!\n");
-        for (;;) {
-            const ssize_t count = recv(client, buffer, first, 0);
-            if (count <= 0) break;
-            serviceHandler(client, buffer, static_cast<unsigned>(count));
-        }
+        serve_client(client, buffer, size);
         std::printf("Disconnected!\n");
         close(client);
     }

@@ -1,8 +1,10 @@
 #include "protocol.h"
 
+#include <poll.h>
 #include <sys/socket.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -36,6 +38,58 @@ uint32_t chunk_take(uint32_t announced, size_t length, uint32_t room) {
     return std::min({announced, chunk_capacity(length), room});
 }
 
+size_t announced_size(MessageKind kind, const unsigned char* message, size_t length, size_t receive_size) {
+    size_t size = 1;  // an end marker, or a command byte the protocol does not know
+    if (kind == MessageKind::Command) {
+        if (message[0] == kCmdUpload) size = kUploadHeaderSize;
+        if (message[0] == kCmdSetPins) size = kSetPinsSize;
+    } else if (!is_end_marker(message[0])) {
+        size = kChunkHeaderSize;
+        if (length >= kChunkHeaderSize) {
+            const uint32_t samples = std::min(wire_u32(message, length, 1), chunk_capacity(receive_size));
+            size += size_t{4} * samples;
+        }
+    }
+    return std::min(size, receive_size);
+}
+
+namespace {
+
+// True when more bytes (or the end of the stream) arrive before the sender has been
+// quiet for kQuietTime.
+bool more_before_pause(int client) {
+    pollfd p{client, POLLIN, 0};
+    for (;;) {
+        const int ready = poll(&p, 1, static_cast<int>(kQuietTime.count()));
+        if (ready >= 0) return ready > 0;
+        if (errno != EINTR) return true;  // let the receive report the failure
+    }
+}
+
+}  // namespace
+
+ssize_t receive_message(int client, unsigned char* message, size_t receive_size, MessageKind kind) {
+    const ssize_t first = recv(client, message, receive_size, 0);
+    if (first <= 0) return first;
+    size_t length = static_cast<size_t>(first);
+    while (length < receive_size) {
+        const bool complete = length >= announced_size(kind, message, length, receive_size);
+        if (!complete && !more_before_pause(client)) break;
+        const ssize_t got = recv(client, message + length, receive_size - length, MSG_DONTWAIT);
+        if (got > 0) {
+            length += static_cast<size_t>(got);
+            continue;
+        }
+        if (got < 0 && errno == EINTR) continue;
+        // Woken with nothing to read: an incomplete message waits again for its rest.
+        if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) && !complete) continue;
+        // Complete with nothing more arrived, or the stream ended: the next receive
+        // reports the end.
+        break;
+    }
+    return static_cast<ssize_t>(length);
+}
+
 void reply(int client, unsigned char* message, unsigned char byte) {
     message[0] = byte;
     (void)send(client, message, 1, MSG_NOSIGNAL);
@@ -59,7 +113,7 @@ float* alloc_samples(uint32_t count, bool clear) {
 bool drain_upload(int client, unsigned char* message, size_t receive_size) {
     std::fprintf(stderr, "Error allocate sample buffer!\n");
     for (;;) {
-        const ssize_t count = recv(client, message, receive_size, 0);
+        const ssize_t count = receive_message(client, message, receive_size, MessageKind::Chunk);
         if (count <= 0) return false;
         if (is_end_marker(message[0])) return true;
         reply(client, message, kAckChunk);

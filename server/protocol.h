@@ -2,6 +2,9 @@
 // little-endian field access and the bounds of a data chunk.
 #pragma once
 
+#include <sys/types.h>
+
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 
@@ -20,8 +23,17 @@ inline constexpr unsigned char kAckPins = 2;    // pins set
 
 // The first message of a command is received with at most this many bytes.
 inline constexpr size_t kFirstMessageSize = 1024;
+// Upload header: command byte, u32 sample count, u32 decimation.
+inline constexpr size_t kUploadHeaderSize = 9;
+// Pin command: command byte, pin bits.
+inline constexpr size_t kSetPinsSize = 2;
 // A data chunk: command byte, u32 sample count, then the samples.
 inline constexpr size_t kChunkHeaderSize = 5;
+
+// A message that has not reached the size its first bytes announce is taken as it is
+// once the sender has paused this long: a client that sends less than it announces is
+// still answered.
+inline constexpr std::chrono::milliseconds kQuietTime{250};
 
 inline bool is_end_marker(unsigned char b) { return b == kEndMarker || b == kEndMarkerAlt; }
 
@@ -32,6 +44,24 @@ uint32_t wire_u32(const unsigned char* message, size_t length, size_t offset);
 unsigned char wire_u8(const unsigned char* message, size_t length, size_t offset);
 // Sample k of a data chunk (little-endian IEEE single), k below chunk_capacity.
 float wire_sample(const unsigned char* message, size_t k);
+
+// Where a message arrives decides what its first byte announces: outside an upload
+// it is a command (upload header, pin command, or an unknown byte that announces
+// only itself), inside one a data chunk or an end marker.
+enum class MessageKind { Command, Chunk };
+
+// Bytes the first `length` bytes of a message announce, at most `receive_size`: a
+// chunk's samples are cut to what the receive size holds, and a chunk whose count has
+// not arrived yet announces at least its header.
+size_t announced_size(MessageKind kind, const unsigned char* message, size_t length, size_t receive_size);
+
+// Assembles one message of at most `receive_size` bytes from the client's byte stream,
+// however TCP has cut it: it waits for the announced size or for a pause of kQuietTime,
+// and bytes that have already arrived beyond the announced size, up to the receive
+// size, belong to the message too. The byte count; 0 or less when the stream ended (or
+// failed) before the first byte. An end within a message completes it; the next call
+// reports the end.
+ssize_t receive_message(int client, unsigned char* message, size_t receive_size, MessageKind kind);
 
 // Whole samples a chunk message of `length` bytes carries after its header.
 uint32_t chunk_capacity(size_t length);

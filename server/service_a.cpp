@@ -1,7 +1,5 @@
 // Command handler of the first build: every progress line, the range scan of the
 // samples, chunks of up to 4096 bytes into a cleared sample buffer.
-#include <sys/socket.h>
-
 #include <cstdio>
 #include <cstdlib>
 
@@ -28,7 +26,7 @@ void upload(int client, unsigned char* message, unsigned length) {
     std::printf("Create buffer\n");
     uint32_t stored = 0;
     for (;;) {
-        const ssize_t count = recv(client, message, kChunkReceive, 0);
+        const ssize_t count = receive_message(client, message, kChunkReceive, MessageKind::Chunk);
         if (count <= 0) {
             std::free(samples);  // the client has gone: nothing is played
             return;

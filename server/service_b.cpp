@@ -1,7 +1,5 @@
 // Command handler of the second build: as the first, without the per-chunk byte-5
 // line and the range scan; the greeting shows the first sample.
-#include <sys/socket.h>
-
 #include <cstdio>
 #include <cstdlib>
 
@@ -27,7 +25,7 @@ void upload(int client, unsigned char* message, unsigned length) {
     std::printf("Create buffer\n");
     uint32_t stored = 0;
     for (;;) {
-        const ssize_t count = recv(client, message, kChunkReceive, 0);
+        const ssize_t count = receive_message(client, message, kChunkReceive, MessageKind::Chunk);
         if (count <= 0) {
             std::free(samples);  // the client has gone: nothing is played
             return;

@@ -1,7 +1,5 @@
 // Command handler of the third build: silent, chunks of up to 1024 bytes (the main
 // loop's buffer), and a sample buffer that is not cleared first.
-#include <sys/socket.h>
-
 #include <cstdint>
 #include <cstdlib>
 
@@ -25,7 +23,7 @@ void upload(int client, unsigned char* message, unsigned length) {
     }
     uint32_t stored = 0;
     for (;;) {
-        const ssize_t count = recv(client, message, kChunkReceive, 0);
+        const ssize_t count = receive_message(client, message, kChunkReceive, MessageKind::Chunk);
         if (count <= 0) {
             std::free(samples);  // the client has gone: nothing is played
             return;

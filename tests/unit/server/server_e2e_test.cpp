@@ -8,87 +8,12 @@
 
 #include <gtest/gtest.h>
 
-#include "board.h"
-#include "generator/gen_board.h"
 #include "hk_regs.h"
-#include "server_process.h"
-#include "sim_calib_image.h"
+#include "server_session.h"
 
 namespace {
 
 using namespace servertest;
-using gentest::code14;
-
-constexpr uint32_t kDmaStart = 0x1000000;
-constexpr uint8_t kAck = 17;
-
-size_t count_of(const std::string& text, const std::string& part) {
-    size_t n = 0;
-    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) n++;
-    return n;
-}
-
-void lay_board(int model = 0, bool calibrated = true) {
-    boardsim::BoardConfig cfg{.model = model};
-    // Uncalibrated: a universal header claiming more items than a record may hold,
-    // which the store cannot load.
-    cfg.user_zone = calibrated ? boardsim::calib::default_image(model)
-                               : boardsim::calib::universal_image(6, 0, {}, 600);
-    boardsim::make_board(cfg);
-}
-
-std::vector<float> ramp(uint32_t n, uint32_t seed = 7) {
-    std::vector<float> s(n);
-    for (uint32_t k = 0; k < n; k++) s[k] = static_cast<float>(int((k * 37 + seed) % 2001) - 1000) / 1000.0f;
-    return s;
-}
-
-std::vector<uint32_t> window_codes(uint32_t samples) {
-    const std::vector<uint8_t> bytes = boardsim::mem_read(kDmaStart, 2 * samples);
-    std::vector<uint32_t> codes(samples);
-    for (uint32_t k = 0; k < samples; k++) codes[k] = bytes[2 * k] | (bytes[2 * k + 1] << 8);
-    return codes;
-}
-
-void expect_window(const std::vector<float>& played) {
-    const std::vector<uint32_t> codes = window_codes(static_cast<uint32_t>(played.size()));
-    for (size_t k = 0; k < played.size(); k++) ASSERT_EQ(code14(played[k]), codes[k]) << "sample " << k;
-}
-
-// Output 1 plays a window of `bytes` at the start of the region once.
-void expect_playing(uint32_t bytes, uint32_t decimation) {
-    using namespace gentest;
-    EXPECT_EQ(1u, reg(kAxiEnable[0]));
-    EXPECT_EQ(kDmaStart, reg(kAxiStart[0]));
-    EXPECT_EQ(kDmaStart + bytes - 8, reg(kAxiEnd[0]));
-    EXPECT_EQ(decimation, reg(kAxiDecimation[0]));
-    EXPECT_EQ(1u, reg(kBurstCycles[0]));
-    EXPECT_EQ(0u, reg(kBurstReps[0]));      // one repetition
-    EXPECT_EQ(0x0011u, reg(kConfig) & 0xFFFFu);  // internal trigger, wrap, output on
-}
-
-// Uploads `samples` as chunks of the given sizes; checks every acknowledgement.
-void upload(Client& c, uint32_t total, uint32_t decimation, const std::vector<float>& samples,
-            const std::vector<uint32_t>& chunks) {
-    c.send_bytes(upload_header(total, decimation));
-    ASSERT_EQ(kAck, c.reply()) << "header";
-    size_t at = 0;
-    for (uint32_t n : chunks) {
-        std::vector<float> part(samples.begin() + at, samples.begin() + at + n);
-        c.send_bytes(chunk(part, n));
-        ASSERT_EQ(kAck, c.reply()) << "chunk at " << at;
-        at += n;
-    }
-    c.send_bytes(end_marker());
-    ASSERT_EQ(1, c.reply()) << "played";
-}
-
-// Closes the client first, so the server's side of the connection is not the one
-// left waiting, and the server has seen the disconnection before it is killed.
-void hang_up(Client& c, ServerProcess& s, int disconnects = 1) {
-    c.close();
-    EXPECT_TRUE(s.wait_out("Disconnected!\n", disconnects));
-}
 
 TEST(WaveServer, NeedsAnArgument) {
     for (const char* path : {WAVE_SERVER_SIM, WAVE_SERVER_B_SIM, WAVE_SERVER_C_SIM}) {
@@ -137,7 +62,13 @@ TEST(WaveServer, ChunksAreCutToTheMessageAndTheRoomLeft) {
     const std::vector<float> second = ramp(200, 2);
     c.send_bytes(upload_header(total, 2));
     ASSERT_EQ(kAck, c.reply());
-    c.send_bytes(chunk(first, 2000));  // announces more than the message holds
+    // Announces more than a 4096-byte receive holds, and fills it: the three bytes past
+    // the 1022 samples belong to the same message (were they a message of their own,
+    // the 33 would end the upload here).
+    std::vector<uint8_t> whole = chunk(first, 2000);
+    whole.insert(whole.end(), {33, 255, 33});
+    ASSERT_EQ(4096u, whole.size());
+    c.send_bytes(whole);
     ASSERT_EQ(kAck, c.reply());
     c.send_bytes(chunk(second, 200));  // more than the 66 samples of room left
     ASSERT_EQ(kAck, c.reply());

@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <net/if.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sched.h>
 #include <signal.h>
@@ -101,11 +102,13 @@ void own_network() {
 
 }  // namespace
 
-ServerProcess::ServerProcess(const std::string& program, std::vector<std::string> args) {
+ServerProcess::ServerProcess(const std::string& program, std::vector<std::string> args, Console console,
+                             int attempts)
+    : console_(console) {
     static std::once_flag network;
     std::call_once(network, own_network);
     // The port stays held a while after an earlier server; try again until it is free.
-    for (int attempt = 0; attempt < 40 && !listening_; attempt++) {
+    for (int attempt = 0; attempt < attempts && !listening_; attempt++) {
         if (attempt > 0) std::this_thread::sleep_for(500ms);
         listening_ = start(program, args);
         if (!listening_) stop();
@@ -114,15 +117,30 @@ ServerProcess::ServerProcess(const std::string& program, std::vector<std::string
 
 ServerProcess::~ServerProcess() { stop(); }
 
-bool ServerProcess::start(const std::string& program, const std::vector<std::string>& args) {
-    master_ = posix_openpt(O_RDWR | O_NOCTTY);
-    if (master_ < 0 || grantpt(master_) != 0 || unlockpt(master_) != 0) return false;
-    const int slave = open(ptsname(master_), O_RDWR | O_NOCTTY);
-    if (slave < 0) return false;
+// The server's end of its console: a raw pty (progress lines come line by line
+// whatever the server's buffering) or a pipe (the server's own buffering decides).
+// -1 on failure; `reader` is the test's end.
+int open_console(Console console, int* reader) {
+    if (console == Console::Pipe) {
+        int ends[2];
+        if (pipe2(ends, O_CLOEXEC) != 0) return -1;
+        *reader = ends[0];
+        return ends[1];
+    }
+    *reader = posix_openpt(O_RDWR | O_NOCTTY);
+    if (*reader < 0 || grantpt(*reader) != 0 || unlockpt(*reader) != 0) return -1;
+    const int slave = open(ptsname(*reader), O_RDWR | O_NOCTTY);
+    if (slave < 0) return -1;
     termios raw{};
     tcgetattr(slave, &raw);
     cfmakeraw(&raw);
     tcsetattr(slave, TCSANOW, &raw);
+    return slave;
+}
+
+bool ServerProcess::start(const std::string& program, const std::vector<std::string>& args) {
+    const int slave = open_console(console_, &master_);
+    if (slave < 0) return false;
     err_path_ = temp_path("err");
     {
         std::lock_guard<std::mutex> lock(mutex_);
@@ -164,11 +182,17 @@ void ServerProcess::stop() {
         waitpid(pid_, nullptr, 0);
         pid_ = -1;
     }
+    stop_reader();
+}
+
+void ServerProcess::stop_reader() {
     done_ = true;
     if (reader_.joinable()) reader_.join();
     if (master_ >= 0) close(master_);
     master_ = -1;
 }
+
+void ServerProcess::close_console() { stop_reader(); }
 
 std::string ServerProcess::out() {
     std::lock_guard<std::mutex> lock(mutex_);
@@ -212,7 +236,12 @@ Client::Client() {
         address.sin_family = AF_INET;
         address.sin_port = htons(kPort);
         inet_pton(AF_INET, "127.0.0.1", &address.sin_addr);
-        if (connect(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) return;
+        if (connect(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) {
+            // Each send leaves at once, so pieces of a message arrive as pieces.
+            const int on = 1;
+            setsockopt(fd_, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+            return;
+        }
         ::close(fd_);
         fd_ = -1;
         std::this_thread::sleep_for(100ms);
@@ -224,6 +253,18 @@ Client::~Client() { close(); }
 void Client::close() {
     if (fd_ >= 0) ::close(fd_);
     fd_ = -1;
+}
+
+void Client::send_pieces(const std::vector<uint8_t>& message, const std::vector<size_t>& cuts,
+                         std::chrono::milliseconds pause) {
+    size_t at = 0;
+    for (size_t cut : cuts) {
+        if (cut <= at || cut >= message.size()) continue;
+        send_bytes({message.begin() + static_cast<std::ptrdiff_t>(at), message.begin() + static_cast<std::ptrdiff_t>(cut)});
+        std::this_thread::sleep_for(pause);
+        at = cut;
+    }
+    send_bytes({message.begin() + static_cast<std::ptrdiff_t>(at), message.end()});
 }
 
 void Client::send_bytes(const std::vector<uint8_t>& message) {

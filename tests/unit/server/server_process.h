@@ -1,8 +1,8 @@
 // A waveform server started as a child process on the simulated board, and a client
-// that talks to it over 127.0.0.1:5005. The server's standard output goes to a pty
-// (so its progress lines arrive line by line) drained by a reader thread; its
-// standard error goes to a file. The first server moves this test program into a
-// network of its own, and every server dies with the test program.
+// that talks to it over 127.0.0.1:5005. The server's standard output goes to a pty,
+// or to a pipe as under a service manager, drained by a reader thread; its standard
+// error goes to a file. The first server moves this test program into a network of its
+// own, and every server dies with the test program.
 #pragma once
 
 #include <sys/types.h>
@@ -19,16 +19,26 @@ namespace servertest {
 
 using namespace std::chrono_literals;
 
+enum class Console { Pty, Pipe };
+
 class ServerProcess {
 public:
     // Starts `program` (a path; through the emulator prefix on cross builds) with the
-    // given arguments and waits until it listens. Retries while the port is still held.
-    explicit ServerProcess(const std::string& program, std::vector<std::string> args = {"run"});
+    // given arguments and waits until it listens. Starts it again, up to `attempts`
+    // times, while the port is still held.
+    explicit ServerProcess(const std::string& program, std::vector<std::string> args = {"run"},
+                           Console console = Console::Pty, int attempts = 40);
     ~ServerProcess();  // kills and reaps the child
     ServerProcess(const ServerProcess&) = delete;
     ServerProcess& operator=(const ServerProcess&) = delete;
 
     bool listening() const { return listening_; }
+    pid_t pid() const { return pid_; }  // the emulator's on cross builds, which runs the server in-process
+    // The console reader goes away: the read end of the server's standard output is
+    // closed (what was read so far stays in out()).
+    void close_console();
+    // Kills the server now, whatever its clients do.
+    void kill_now() { stop(); }
     std::string out();  // standard output so far
     std::string err();  // standard error so far
     // Waits until standard output holds `text` `times` times.
@@ -41,6 +51,9 @@ public:
 private:
     bool start(const std::string& program, const std::vector<std::string>& args);
     void stop();
+    void stop_reader();
+
+    Console console_;
 
     pid_t pid_ = -1;
     int master_ = -1;
@@ -58,6 +71,10 @@ public:
     ~Client();
     bool connected() const { return fd_ >= 0; }
     void send_bytes(const std::vector<uint8_t>& message);
+    // Sends a message cut before each of the offsets in `cuts` (offsets at or past its
+    // end are dropped), pausing between the pieces, as a slow link delivers it.
+    void send_pieces(const std::vector<uint8_t>& message, const std::vector<size_t>& cuts,
+                     std::chrono::milliseconds pause = 30ms);
     // The next reply byte, or -1 when none came in time or the connection ended.
     int reply(std::chrono::milliseconds limit = 20s);
     void close();

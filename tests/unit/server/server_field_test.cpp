@@ -1,0 +1,146 @@
+// The servers as their users run them: messages cut by a real link and senders that
+// send less than they announce. Each test starts its own server on the fixed port, so
+// they run one after another in this program.
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "hk_regs.h"
+#include "server_session.h"
+
+namespace {
+
+using namespace servertest;
+
+struct Build {
+    const char* name;
+    const char* program;
+    uint32_t max_chunk;  // samples one chunk message can hold
+    bool prints_chunks;  // a "data copied" line per chunk
+};
+
+const Build kBuilds[] = {{"wave_server", WAVE_SERVER_SIM, 1022, true},
+                         {"wave_server_b", WAVE_SERVER_B_SIM, 1022, true},
+                         {"wave_server_c", WAVE_SERVER_C_SIM, 254, false}};
+
+// Where every message of a session is cut; the pieces go 30 ms apart, well inside the
+// quiet time.
+struct Pattern {
+    const char* name;
+    std::vector<size_t> cuts;
+};
+
+const Pattern kPatterns[] = {
+    {"first bytes alone", {1, 2}},      // header 1+1+7, chunks 1+1+rest, pins 1+1
+    {"inside the fields", {3, 6, 8}},   // header 3+3+2+1, chunks cut in the count and a sample
+    {"at sample starts", {5, 9, 517}},  // every chunk piece but the first starts with 33 or 255
+};
+
+// Half the samples with their lowest byte set to 33 and 255 in turn: a piece that
+// starts at a sample looks like an end marker to a server that takes each receive as
+// a message. (Halved, so the changed bytes leave every sample inside the range.)
+std::vector<float> with_marker_bytes(std::vector<float> samples) {
+    for (size_t k = 0; k < samples.size(); k++) {
+        uint32_t bits;
+        const float half = samples[k] / 2;
+        std::memcpy(&bits, &half, sizeof bits);
+        bits = (bits & ~0xFFu) | (k % 2 ? 255u : 33u);
+        std::memcpy(&samples[k], &bits, sizeof bits);
+    }
+    return samples;
+}
+
+std::vector<uint32_t> chunk_sizes(uint32_t total, uint32_t most) {
+    std::vector<uint32_t> sizes;
+    for (uint32_t left = total; left > 0; left -= sizes.back()) sizes.push_back(std::min(left, most));
+    return sizes;
+}
+
+TEST(WaveServerStream, MessagesCutByTheLinkAreAnsweredOnceEach) {
+    constexpr uint32_t kTotal = 1088;  // 2176 bytes: a window the generator accepts
+    for (const Build& b : kBuilds) {
+        SCOPED_TRACE(b.name);
+        lay_board();
+        ServerProcess s(b.program);
+        ASSERT_TRUE(s.listening()) << s.err();
+        Client c;
+        ASSERT_TRUE(c.connected());
+        const std::vector<uint32_t> chunks = chunk_sizes(kTotal, b.max_chunk);
+        uint32_t session = 0;
+        for (const Pattern& p : kPatterns) {
+            SCOPED_TRACE(p.name);
+            session++;
+            const std::vector<float> samples = with_marker_bytes(ramp(kTotal, session));
+            c.send_pieces(upload_header(kTotal, session), p.cuts);
+            ASSERT_EQ(kAck, c.reply()) << "header";
+            size_t at = 0;
+            for (uint32_t n : chunks) {
+                c.send_pieces(chunk({samples.begin() + at, samples.begin() + at + n}, n), p.cuts);
+                ASSERT_EQ(kAck, c.reply()) << "chunk at " << at;
+                at += n;
+            }
+            c.send_bytes({session % 2 ? uint8_t{33} : uint8_t{255}});  // an end marker is one byte
+            ASSERT_EQ(1, c.reply()) << "played";
+            expect_window(samples);
+            expect_playing(2 * kTotal, session);
+            const uint8_t pins = static_cast<uint8_t>(0xA0 | session);
+            c.send_pieces(set_pins(pins), p.cuts);
+            ASSERT_EQ(2, c.reply()) << "pins";
+            EXPECT_EQ(pins, boardsim::reg_read(0, hk_reg::OUTPUT_N) & 0xFF);
+        }
+        EXPECT_EQ(-1, c.reply(500ms)) << "a reply too many";
+        hang_up(c, s);
+        // One progress line per message, as when every message comes whole.
+        const std::string out = s.out();
+        EXPECT_EQ(b.prints_chunks ? session * chunks.size() : 0u, count_of(out, "data copied ")) << out;
+        EXPECT_EQ(b.prints_chunks ? session : 0u, count_of(out, "Params copied\n")) << out;
+    }
+}
+
+// Nothing before the quiet time (the server cannot answer earlier, however slow it
+// runs), then the reply.
+void expect_reply_after_pause(Client& c, int expected) {
+    EXPECT_EQ(-1, c.reply(150ms)) << "answered before the sender paused";
+    EXPECT_EQ(expected, c.reply());
+}
+
+TEST(WaveServerStream, MessagesShortOfTheirSizeAreAnsweredAfterThePause) {
+    lay_board();
+    ServerProcess s(WAVE_SERVER_SIM);
+    ASSERT_TRUE(s.listening()) << s.err();
+    Client c;
+    ASSERT_TRUE(c.connected());
+
+    c.send_bytes(upload_header(128, 1));
+    ASSERT_EQ(kAck, c.reply());
+    const std::vector<float> samples = ramp(100);
+    c.send_bytes(chunk(samples, 200));  // carries 100 of the 200 samples it announces
+    expect_reply_after_pause(c, kAck);
+    c.send_bytes(end_marker());
+    ASSERT_EQ(1, c.reply());
+    std::vector<float> played = samples;
+    played.resize(128, 0.0f);
+    expect_window(played);
+    expect_playing(256, 1);
+
+    c.send_bytes(set_pins(0xFF));
+    ASSERT_EQ(2, c.reply());
+    c.send_bytes({2});  // a pin command without its pin bits: they read as 0
+    expect_reply_after_pause(c, 2);
+    EXPECT_EQ(0u, boardsim::reg_read(0, hk_reg::OUTPUT_N) & 0xFF);
+
+    std::vector<uint8_t> header = upload_header(128, 1);
+    header.resize(5);  // no decimation: it reads as 0, which the DMA path refuses
+    c.send_bytes(header);
+    expect_reply_after_pause(c, kAck);
+    c.send_bytes(end_marker());
+    ASSERT_EQ(1, c.reply());
+    hang_up(c, s);
+    EXPECT_EQ("Error setting decimation for generator OUT1\n", s.err());
+}
+
+}  // namespace
