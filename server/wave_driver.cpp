@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 
 #include "tn_api.h"
 
@@ -14,6 +15,34 @@ constexpr double kPageSize = 4096.0;
 constexpr int kBurstCount = 1;
 constexpr int kBurstRepetitions = 1;
 constexpr uint32_t kBurstPeriod = 100;  // raised by the burst logic to one pass
+
+// The samples that will be written, made playable as a whole: the DMA writer stops at
+// the first sample outside its range, and the output would then play the rest of the
+// window from the previous upload. Every sample beyond the range is clipped to it, as
+// the DAC holds its limit; a NaN has no level to hold, so then nothing is played. Only
+// samples that change are stored, so pages of the buffer nobody wrote stay untouched.
+// False when a sample is a NaN.
+bool make_playable(float* samples, uint32_t count) {
+    float upper = 0;
+    bool is_signed = false;
+    // Without the profile there is no range to clip to; the writer refuses the window.
+    if (tn_HPGetFastDACOutFullScale(static_cast<uint32_t>(kOutput), &upper) != 0 ||
+        tn_HPGetFastDACIsSigned(&is_signed) != 0) {
+        upper = std::numeric_limits<float>::infinity();
+        is_signed = true;
+    }
+    const float lower = is_signed ? -upper : 0.0f;
+    for (uint32_t k = 0; k < count; k++) {
+        const float x = samples[k];
+        if (std::isnan(x)) {
+            std::fprintf(stderr, "Error sample %u is not a number, nothing played on OUT1\n", k);
+            return false;
+        }
+        if (x > upper) samples[k] = upper;
+        if (x < lower) samples[k] = lower;
+    }
+    return true;
+}
 
 // The playback after tn_Init: true on failure.
 bool play(float* samples, unsigned count, unsigned decimation, unsigned size_decimation) {
@@ -49,6 +78,9 @@ bool play(float* samples, unsigned count, unsigned decimation, unsigned size_dec
     const uint32_t end = end64 > UINT32_MAX ? start : static_cast<uint32_t>(end64);
     std::printf("Reserved memory for OUT1 Start: %x Size: %x End: %x\n", start, static_cast<uint32_t>(size),
                 static_cast<uint32_t>(end64));
+    // size never exceeds count * 2 nor the region, so this fits an int and the buffer.
+    const uint32_t written = static_cast<uint32_t>(size / 2);
+    if (!make_playable(samples, written)) return true;
 
     if (tn_GenAxiReserveMemory(kOutput, start, end) != TN_SUCCESS) {
         std::fprintf(stderr, "Error setting address for DMG mode for OUT1\n");
@@ -69,8 +101,7 @@ bool play(float* samples, unsigned count, unsigned decimation, unsigned size_dec
     tn_GenBurstCount(kOutput, kBurstCount);
     tn_GenBurstRepetitions(kOutput, kBurstRepetitions);
     tn_GenBurstPeriod(kOutput, kBurstPeriod);
-    // size never exceeds count * 2 nor the region, so this fits an int and the buffer.
-    tn_GenAxiWriteWaveform(kOutput, samples, static_cast<int>(size / 2));
+    tn_GenAxiWriteWaveform(kOutput, samples, static_cast<int>(written));
     tn_GenOutEnable(kOutput);
     tn_GenTriggerOnly(kOutput);
     return false;

@@ -1,8 +1,9 @@
-// The servers as their users run them: messages cut by a real link and senders that
-// send less than they announce. Each test starts its own server on the fixed port, so
-// they run one after another in this program.
+// The servers as their users run them: messages cut by a real link, senders that send
+// less than they announce and samples the output cannot play. Each test starts its own
+// server on the fixed port, so they run one after another in this program.
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -141,6 +142,39 @@ TEST(WaveServerStream, MessagesShortOfTheirSizeAreAnsweredAfterThePause) {
     ASSERT_EQ(1, c.reply());
     hang_up(c, s);
     EXPECT_EQ("Error setting decimation for generator OUT1\n", s.err());
+}
+
+TEST(WaveServerField, SamplesBeyondTheRangeAreClippedAndANaNPlaysNothing) {
+    lay_board();
+    boardsim::mem_write(kDmaStart, std::vector<uint8_t>(4096, 0xAA));  // an earlier upload's codes
+    ServerProcess s(WAVE_SERVER_SIM);
+    ASSERT_TRUE(s.listening()) << s.err();
+    Client c;
+    ASSERT_TRUE(c.connected());
+
+    std::vector<float> samples = ramp(1024);
+    samples[3] = 1.5f;
+    samples[7] = -2.0f;
+    samples[500] = INFINITY;
+    samples[501] = -INFINITY;
+    upload(c, 1024, 1, samples, {1022, 2});
+    std::vector<float> clipped = samples;
+    for (float& x : clipped) x = std::clamp(x, -1.0f, 1.0f);  // output full scale 1.0
+    expect_window(clipped);
+    expect_playing(2048, 1);
+    EXPECT_NE(std::string::npos, s.out().find("WARNING: fbuf[3] = 1.500000WARNING: fbuf[7] = -2.000000"
+                                              "WARNING: fbuf[500] = infWARNING: fbuf[501] = -infHello! "))
+        << s.out();
+    EXPECT_EQ("", s.err());
+
+    std::vector<float> holed = ramp(1024, 11);
+    holed[600] = NAN;
+    upload(c, 1024, 1, holed, {1022, 2});
+    expect_window(clipped);  // as the first upload left it
+    EXPECT_EQ(0u, gentest::reg(gentest::kAxiEnable[0]));
+    EXPECT_NE(0u, gentest::reg(gentest::kConfig) & GEN_CFG_SET_OUTPUT_TO_0);  // output 1 held at 0
+    hang_up(c, s);
+    EXPECT_EQ("Error sample 600 is not a number, nothing played on OUT1\n", s.err());
 }
 
 }  // namespace
