@@ -3,6 +3,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
 
 #include "protocol.h"
@@ -19,6 +20,10 @@ void serve_client(int client, unsigned char* buffer, size_t size) {
 
 int server_main(int argc, char** argv, unsigned char* buffer, size_t size) {
     (void)argv;
+    // A console reader that goes away (a closed pipe or session) must not end the
+    // service: its writes just fail. Progress lines reach a log as they are printed.
+    std::signal(SIGPIPE, SIG_IGN);
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
     if (argc < 2) {
         std::fprintf(stderr, "Invalid argc!\n");
         return 255;
@@ -32,6 +37,10 @@ int server_main(int argc, char** argv, unsigned char* buffer, size_t size) {
     }
     std::printf("Socket created.\n");
 
+    // A server restarted after a crash with a client connected finds the port in
+    // TIME_WAIT: without this the bind fails for a minute.
+    const int reuse = 1;
+    (void)setsockopt(listener, SOL_SOCKET, SO_REUSEADDR, &reuse, sizeof reuse);
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_port = htons(kServerPort);

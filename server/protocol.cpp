@@ -102,12 +102,10 @@ uint32_t store_chunk(float* samples, uint32_t total, uint32_t stored, const unsi
     return take;
 }
 
-float* alloc_samples(uint32_t count, bool clear) {
-    const size_t n = count == 0 ? 1 : count;
-    // calloc checks n * sizeof(float) for overflow, which matters with a 32-bit size_t.
-    if (clear) return static_cast<float*>(std::calloc(n, sizeof(float)));
-    if (n > SIZE_MAX / sizeof(float)) return nullptr;
-    return static_cast<float*>(std::malloc(n * sizeof(float)));
+float* alloc_samples(uint32_t count) {
+    // calloc checks n * sizeof(float) for overflow, which matters with a 32-bit size_t,
+    // and takes large buffers as fresh zero pages: samples never sent cost no memory.
+    return static_cast<float*>(std::calloc(count == 0 ? 1 : count, sizeof(float)));
 }
 
 bool drain_upload(int client, unsigned char* message, size_t receive_size) {

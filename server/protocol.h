@@ -78,8 +78,8 @@ void reply(int client, unsigned char* message, unsigned char byte);
 uint32_t store_chunk(float* samples, uint32_t total, uint32_t stored, const unsigned char* message, size_t length);
 
 // Allocates the sample buffer of an upload (at least one float, so an empty upload has
-// a buffer too), cleared to 0.0 or not; null when it cannot be allocated.
-float* alloc_samples(uint32_t count, bool clear);
+// a buffer too), cleared to 0.0; null when it cannot be allocated.
+float* alloc_samples(uint32_t count);
 
 // An upload whose sample buffer could not be allocated: every chunk is acknowledged
 // and dropped until the end marker, so the client stays in step. True when the end

@@ -17,7 +17,7 @@ void upload(int client, unsigned char* message, unsigned length) {
     std::printf("Params copied\n");
     reply(client, message, kAckChunk);
 
-    float* samples = alloc_samples(total, true);
+    float* samples = alloc_samples(total);
     if (samples == nullptr) {
         if (drain_upload(client, message, kChunkReceive)) reply(client, message, kAckPlayed);
         return;

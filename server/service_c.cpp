@@ -1,5 +1,5 @@
 // Command handler of the third build: silent, chunks of up to 1024 bytes (the main
-// loop's buffer), and a sample buffer that is not cleared first.
+// loop's buffer). Samples announced but not sent play as 0.0, as in the other builds.
 #include <cstdint>
 #include <cstdlib>
 
@@ -16,7 +16,7 @@ void upload(int client, unsigned char* message, unsigned length) {
     const uint32_t decimation = wire_u32(message, length, 5);
     reply(client, message, kAckChunk);
 
-    float* samples = alloc_samples(total, false);
+    float* samples = alloc_samples(total);
     if (samples == nullptr) {
         if (drain_upload(client, message, kChunkReceive)) reply(client, message, kAckPlayed);
         return;
@@ -33,9 +33,6 @@ void upload(int client, unsigned char* message, unsigned length) {
         reply(client, message, kAckChunk);
         stored += copied;
     }
-    // Samples announced but not sent would be whatever the heap held before: they are
-    // played as 0.0 instead.
-    for (uint32_t i = stored; i < total; i++) samples[i] = 0.0f;
     genSignal(samples, total, decimation, decimation);
     reply(client, message, kAckPlayed);
 }

@@ -1,10 +1,12 @@
 // The servers as their users run them: messages cut by a real link, senders that send
-// less than they announce and samples the output cannot play. Each test starts its own
-// server on the fixed port, so they run one after another in this program.
+// less than they announce, samples the output cannot play, a huge announced upload,
+// a console reader that goes away and a restart after a crash. Each test starts its
+// own server on the fixed port, so they run one after another in this program.
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -175,6 +177,87 @@ TEST(WaveServerField, SamplesBeyondTheRangeAreClippedAndANaNPlaysNothing) {
     EXPECT_NE(0u, gentest::reg(gentest::kConfig) & GEN_CFG_SET_OUTPUT_TO_0);  // output 1 held at 0
     hang_up(c, s);
     EXPECT_EQ("Error sample 600 is not a number, nothing played on OUT1\n", s.err());
+}
+
+// Peak resident memory of a process in KiB, -1 when unreadable.
+long peak_kib(pid_t pid) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6));
+    }
+    return -1;
+}
+
+TEST(WaveServerC, AnnouncedButUnsentSamplesCostNoMemory) {
+    lay_board();
+    ServerProcess s(WAVE_SERVER_C_SIM);
+    ASSERT_TRUE(s.listening()) << s.err();
+    Client c;
+    ASSERT_TRUE(c.connected());
+    c.send_bytes(set_pins(0x01));  // the API has run once before the peak is taken
+    ASSERT_EQ(2, c.reply());
+    const long before = peak_kib(s.pid());
+    ASSERT_GT(before, 0);
+
+    constexpr uint32_t kAnnounced = 1u << 26;  // 256 MiB of floats
+    const std::vector<float> samples = ramp(254);
+    c.send_bytes(upload_header(kAnnounced, 1));
+    ASSERT_EQ(kAck, c.reply());
+    c.send_bytes(chunk(samples, 254));
+    ASSERT_EQ(kAck, c.reply());
+    c.send_bytes(end_marker());
+    ASSERT_EQ(1, c.reply());
+    const long after = peak_kib(s.pid());
+    // The played part is cut to the 8 MiB region and the samples never sent stay
+    // untouched: far below the 256 MiB a written buffer commits (the sanitizers' shadow
+    // of the freed buffer adds an eighth of it on the host build).
+    EXPECT_LT(after - before, 96 * 1024) << "peak " << before << " KiB before the upload, " << after << " after";
+    std::vector<float> played = samples;
+    played.resize(512, 0.0f);
+    expect_window(played);
+    expect_playing(boardsim::BoardConfig{}.dma_size, 1);
+    hang_up(c, s);
+}
+
+TEST(WaveServerField, ConsoleReaderGoingAwayDoesNotEndTheServer) {
+    lay_board();
+    // Standard output is a pipe: the server is seen listening only if its lines are
+    // written as they are printed.
+    ServerProcess s(WAVE_SERVER_SIM, {"run"}, Console::Pipe, 1);
+    ASSERT_TRUE(s.listening()) << s.out() << s.err();
+    Client c;
+    ASSERT_TRUE(c.connected());
+    c.send_bytes(set_pins(0x01));
+    ASSERT_EQ(2, c.reply());
+    EXPECT_TRUE(s.wait_out("PIN7 := 0\n")) << s.out();
+    s.close_console();
+    // 96 bytes of progress lines each: more than any console buffer holds.
+    for (unsigned i = 0; i < 64; i++) {
+        c.send_bytes(set_pins(static_cast<uint8_t>(i)));
+        ASSERT_EQ(2, c.reply()) << "pin command " << i;
+    }
+    EXPECT_EQ(63u, boardsim::reg_read(0, hk_reg::OUTPUT_N) & 0xFF);
+}
+
+TEST(WaveServerField, RestartsAtOnceAfterAKillWithAClientConnected) {
+    lay_board();
+    ServerProcess first(WAVE_SERVER_SIM);
+    ASSERT_TRUE(first.listening()) << first.err();
+    Client c;
+    ASSERT_TRUE(c.connected());
+    c.send_bytes(set_pins(0x0F));
+    ASSERT_EQ(2, c.reply());
+    first.kill_now();  // the server's side closes first: its port waits in TIME_WAIT
+    c.close();
+
+    ServerProcess second(WAVE_SERVER_SIM, {"run"}, Console::Pty, 1);  // one start, no waiting for the port
+    ASSERT_TRUE(second.listening()) << second.err();
+    Client next;
+    ASSERT_TRUE(next.connected());
+    next.send_bytes(set_pins(0xF0));
+    ASSERT_EQ(2, next.reply());
+    EXPECT_EQ(0xF0u, boardsim::reg_read(0, hk_reg::OUTPUT_N) & 0xFF);
+    hang_up(next, second);
 }
 
 }  // namespace
