@@ -21,9 +21,11 @@ void serve_client(int client, unsigned char* buffer, size_t size) {
 int server_main(int argc, char** argv, unsigned char* buffer, size_t size) {
     (void)argv;
     // A console reader that goes away (a closed pipe or session) must not end the
-    // service: its writes just fail. Progress lines reach a log as they are printed.
+    // service: its writes just fail. The console is written out whenever the server is
+    // about to wait for the network (console_flush), so progress lines reach a log as
+    // they happen, at one write per message instead of one per line.
     std::signal(SIGPIPE, SIG_IGN);
-    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    std::setvbuf(stdout, nullptr, _IOFBF, kConsoleBuffer);
     if (argc < 2) {
         std::fprintf(stderr, "Invalid argc!\n");
         return 255;
@@ -53,6 +55,7 @@ int server_main(int argc, char** argv, unsigned char* buffer, size_t size) {
     listen(listener, 1);
 
     for (;;) {
+        console_flush();
         const int client = accept(listener, nullptr, nullptr);
         if (client < 0) {
             std::fprintf(stderr, "Accept error!\n");

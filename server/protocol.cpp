@@ -68,7 +68,10 @@ bool more_before_pause(int client) {
 
 }  // namespace
 
+void console_flush() { (void)std::fflush(stdout); }
+
 ssize_t receive_message(int client, unsigned char* message, size_t receive_size, MessageKind kind) {
+    console_flush();
     const ssize_t first = recv(client, message, receive_size, 0);
     if (first <= 0) return first;
     size_t length = static_cast<size_t>(first);

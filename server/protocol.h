@@ -55,12 +55,19 @@ enum class MessageKind { Command, Chunk };
 // not arrived yet announces at least its header.
 size_t announced_size(MessageKind kind, const unsigned char* message, size_t length, size_t receive_size);
 
+// The servers' console is fully buffered and written out by this call, which runs
+// whenever a server is about to wait for the network (before accept and before every
+// receive): the lines of a message reach the console together, right after its reply,
+// and a failed write is simply lost.
+inline constexpr size_t kConsoleBuffer = 65536;
+void console_flush();
+
 // Assembles one message of at most `receive_size` bytes from the client's byte stream,
 // however TCP has cut it: it waits for the announced size or for a pause of kQuietTime,
 // and bytes that have already arrived beyond the announced size, up to the receive
-// size, belong to the message too. The byte count; 0 or less when the stream ended (or
-// failed) before the first byte. An end within a message completes it; the next call
-// reports the end.
+// size, belong to the message too. The console is flushed first. The byte count; 0 or
+// less when the stream ended (or failed) before the first byte. An end within a
+// message completes it; the next call reports the end.
 ssize_t receive_message(int client, unsigned char* message, size_t receive_size, MessageKind kind);
 
 // Whole samples a chunk message of `length` bytes carries after its header.

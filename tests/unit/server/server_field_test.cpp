@@ -222,7 +222,7 @@ TEST(WaveServerC, AnnouncedButUnsentSamplesCostNoMemory) {
 TEST(WaveServerField, ConsoleReaderGoingAwayDoesNotEndTheServer) {
     lay_board();
     // Standard output is a pipe: the server is seen listening only if its lines are
-    // written as they are printed.
+    // written out before it waits for a client.
     ServerProcess s(WAVE_SERVER_SIM, {"run"}, Console::Pipe, 1);
     ASSERT_TRUE(s.listening()) << s.out() << s.err();
     Client c;
@@ -231,7 +231,8 @@ TEST(WaveServerField, ConsoleReaderGoingAwayDoesNotEndTheServer) {
     ASSERT_EQ(2, c.reply());
     EXPECT_TRUE(s.wait_out("PIN7 := 0\n")) << s.out();
     s.close_console();
-    // 96 bytes of progress lines each: more than any console buffer holds.
+    // Each command's 96 bytes of progress lines are written out before the next
+    // receive, so every one of these writes meets the closed pipe.
     for (unsigned i = 0; i < 64; i++) {
         c.send_bytes(set_pins(static_cast<uint8_t>(i)));
         ASSERT_EQ(2, c.reply()) << "pin command " << i;
