@@ -70,7 +70,7 @@ const std::vector<Target> kTargets = {
 };
 
 struct Counts {
-    int rounds = 5;
+    int rounds = 8;
     int pins = 40;
     int uploads = 20;
     int large = 2;
