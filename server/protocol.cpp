@@ -4,11 +4,13 @@
 #include <sys/socket.h>
 
 #include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 
 uint32_t wire_u32(const unsigned char* message, size_t length, size_t offset) {
     uint32_t value = 0;
@@ -21,13 +23,6 @@ uint32_t wire_u32(const unsigned char* message, size_t length, size_t offset) {
 
 unsigned char wire_u8(const unsigned char* message, size_t length, size_t offset) {
     return offset < length ? message[offset] : 0;
-}
-
-float wire_sample(const unsigned char* message, size_t k) {
-    const uint32_t bits = wire_u32(message, kChunkHeaderSize + 4 * (k + 1), kChunkHeaderSize + 4 * k);
-    float value;
-    std::memcpy(&value, &bits, sizeof value);
-    return value;
 }
 
 uint32_t chunk_capacity(size_t length) {
@@ -75,19 +70,18 @@ ssize_t receive_message(int client, unsigned char* message, size_t receive_size,
     const ssize_t first = recv(client, message, receive_size, 0);
     if (first <= 0) return first;
     size_t length = static_cast<size_t>(first);
-    while (length < receive_size) {
-        const bool complete = length >= announced_size(kind, message, length, receive_size);
-        if (!complete && !more_before_pause(client)) break;
+    // Every receive takes all the bytes that have arrived, up to the receive size, so
+    // the receive that completes a message has also taken whatever came beyond it.
+    while (length < announced_size(kind, message, length, receive_size)) {
+        if (!more_before_pause(client)) break;  // the sender paused: taken as it is
         const ssize_t got = recv(client, message + length, receive_size - length, MSG_DONTWAIT);
         if (got > 0) {
             length += static_cast<size_t>(got);
             continue;
         }
-        if (got < 0 && errno == EINTR) continue;
-        // Woken with nothing to read: an incomplete message waits again for its rest.
-        if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) && !complete) continue;
-        // Complete with nothing more arrived, or the stream ended: the next receive
-        // reports the end.
+        // Woken with nothing to read: the rest is still awaited.
+        if (got < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)) continue;
+        // The stream ended or failed within the message: the next receive reports it.
         break;
     }
     return static_cast<ssize_t>(length);
@@ -101,7 +95,9 @@ void reply(int client, unsigned char* message, unsigned char byte) {
 uint32_t store_chunk(float* samples, uint32_t total, uint32_t stored, const unsigned char* message, size_t length) {
     const uint32_t room = stored < total ? total - stored : 0;
     const uint32_t take = chunk_take(wire_u32(message, length, 1), length, room);
-    for (uint32_t k = 0; k < take; k++) samples[stored + k] = wire_sample(message, k);
+    // The wire's little-endian singles are the board's own float layout.
+    static_assert(std::endian::native == std::endian::little && std::numeric_limits<float>::is_iec559);
+    std::memcpy(samples + stored, message + kChunkHeaderSize, size_t{take} * sizeof(float));
     return take;
 }
 

@@ -42,8 +42,6 @@ inline bool is_end_marker(unsigned char b) { return b == kEndMarker || b == kEnd
 uint32_t wire_u32(const unsigned char* message, size_t length, size_t offset);
 // Byte `offset` of the message, 0 when the message is shorter.
 unsigned char wire_u8(const unsigned char* message, size_t length, size_t offset);
-// Sample k of a data chunk (little-endian IEEE single), k below chunk_capacity.
-float wire_sample(const unsigned char* message, size_t k);
 
 // Where a message arrives decides what its first byte announces: outside an upload
 // it is a command (upload header, pin command, or an unknown byte that announces
