@@ -179,11 +179,12 @@ using Uploads = std::map<uint32_t, Upload>;  // by samples per chunk
 
 // One round of one program: started on a freshly laid board, a batch of each series.
 bool measure(const Target& t, const Counts& m, const Uploads& small, const Uploads& large, Results& r) {
-    // Every server starts from the same calibrated board.
+    // Every server starts from the same calibrated board; its console is a pipe, as
+    // under a service manager.
     boardsim::BoardConfig cfg{.model = 0};
     cfg.user_zone = boardsim::calib::default_image(0);
     boardsim::make_board(cfg);
-    ServerProcess server(t.program);
+    ServerProcess server(t.program, {"run"}, Console::Pipe);
     if (!server.listening()) {
         std::fprintf(stderr, "server_bench: %s does not listen\n%s", t.name, server.err().c_str());
         return false;
