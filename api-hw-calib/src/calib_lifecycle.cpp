@@ -10,6 +10,7 @@
 #include "calib_models.h"
 #include "calib_universal.h"
 #include "log.h"
+#include "osc.h"
 
 bool g_model_loaded = false;
 tn_HPeModels_t g_model = LUMO_M00;
@@ -115,10 +116,8 @@ int calib_OperationModel(tn_HPeModels_t* model) {
 
 namespace {
 
-// Reads a zone and converts it to the common record, gains not yet recalculated; 1
-// with the model's defaults when the zone cannot be read, 3 for a per-model header on
-// a model outside the table.
-int readZone(tn_HPeModels_t model, bool factory, tn_calib_params_t* out, bool adjust) {
+// Reads the header of a zone; 1 with the model's defaults when it cannot be read.
+int readZoneHeader(tn_HPeModels_t model, bool factory, tn_calib_params_t* out, tn_calib_header_t* header) {
     uint16_t size = kCalibHeaderSize;
     uint8_t* hdr = readHeader(&size, factory);
     if (!hdr || size != kCalibHeaderSize) {
@@ -127,10 +126,16 @@ int readZone(tn_HPeModels_t model, bool factory, tn_calib_params_t* out, bool ad
         TN_LOG_E("Can't read calibration header. Set by default.");
         return TN_CALIB_ERR_NOT_LOADED;
     }
-    tn_calib_header_t header;
-    std::memcpy(&header, hdr, sizeof header);
+    std::memcpy(header, hdr, sizeof *header);
     std::free(hdr);
+    return TN_CALIB_SUCCESS;
+}
 
+// Reads the record that a header announces and converts it to the common record,
+// gains not yet recalculated; 1 with the model's defaults when it cannot be read, 3
+// for a per-model header on a model outside the table.
+int readRecord(tn_HPeModels_t model, bool factory, const tn_calib_header_t& header, tn_calib_params_t* out,
+               bool adjust) {
     if (isUniversalCalib(header.dataStructureId)) {
         const uint16_t n = header.count;
         if (n > kUniversalMaxItems) {
@@ -155,6 +160,41 @@ int readZone(tn_HPeModels_t model, bool factory, tn_calib_params_t* out, bool ad
     return TN_CALIB_SUCCESS;
 }
 
+int readZone(tn_HPeModels_t model, bool factory, tn_calib_params_t* out, bool adjust) {
+    tn_calib_header_t header;
+    if (int r = readZoneHeader(model, factory, out, &header)) return r;
+    return readRecord(model, factory, header, out, adjust);
+}
+
+// The ids a record is stored under: the per-model forms (read in the form of the
+// board's model, whichever of them the header names) and the universal form.
+bool isRecordId(uint8_t id) { return (id >= 1 && id <= 4) || isUniversalCalib(id); }
+
+// A coefficient wider than its equaliser register is refused there, and the filter
+// would keep whatever it held before; the whole filter takes its default instead.
+void defaultUnfitFilters(tn_calib_params_t* p, const tn_calib_params_t& defaults) {
+    struct Range {
+        const char* name;
+        uint8_t count;
+        channel_filter_t* filters;
+        const channel_filter_t* spares;
+    };
+    const Range ranges[] = {
+        {"1:1", p->fast_adc_count_1_1, p->fast_adc_filter_1_1, defaults.fast_adc_filter_1_1},
+        {"1:20", p->fast_adc_count_1_20, p->fast_adc_filter_1_20, defaults.fast_adc_filter_1_20},
+    };
+    for (const Range& r : ranges) {
+        for (int c = 0; c < r.count && c < 4; ++c) {
+            const channel_filter_t& f = r.filters[c];
+            if ((f.aa & ~OSC_FILT_AA_MASK) == 0 && (f.bb & ~OSC_FILT_BB_MASK) == 0 &&
+                (f.kk & ~OSC_FILT_KK_MASK) == 0 && (f.pp & ~OSC_FILT_PP_MASK) == 0)
+                continue;
+            TN_LOG_E("Invalid filter of channel %d, range %s. Set by default.", c + 1, r.name);
+            r.filters[c] = r.spares[c];
+        }
+    }
+}
+
 // The model's default record on the scale of a record id: universal records hold their
 // entries on the universal scale. A model outside the table has no entries to stand in
 // for (and its defaults would name the model a second time).
@@ -166,12 +206,23 @@ tn_calib_params_t defaultsFor(tn_HPeModels_t model, uint8_t id) {
 }  // namespace
 
 int calib_InitModelEx(tn_HPeModels_t model, bool factory, tn_calib_params_t* out, bool adjust) {
-    if (int r = readZone(model, factory, out, adjust)) return r;
-    // One unusable gain (a blank zone, a value stored for another full scale) must not
-    // cost the calibration of the good channels nor reach the sample conversion, where
-    // a zero gain is fatal: that entry alone takes the model's default.
+    tn_calib_header_t header;
+    if (int r = readZoneHeader(model, factory, out, &header)) return r;
+    // A zone whose record id names no stored form (erased 0xFF, cleared 0) holds no
+    // record: none of its bytes is a calibration, the filters neither, so the board runs
+    // on its whole default record. A model outside the table has none and is refused below.
+    if (!isRecordId(header.dataStructureId) && calibFamily(model) != CalibFamily::Unknown) {
+        *out = getDefault(model, false);
+        TN_LOG_E("No calibration record in the zone (record id %d). Set by default.", header.dataStructureId);
+        return TN_CALIB_SUCCESS;
+    }
+    if (int r = readRecord(model, factory, header, out, adjust)) return r;
+    // One unusable gain (a value stored for another full scale, a damaged word) must
+    // not cost the calibration of the good channels nor reach the sample conversion,
+    // where a zero gain is fatal: that entry alone takes the model's default.
     const tn_calib_params_t defaults = defaultsFor(model, out->dataStructureId);
     if (!recalculateGain(out, &defaults)) TN_LOG_E("Cannot correctly recalculate gain on calibration.");
+    defaultUnfitFilters(out, defaults);
     return TN_CALIB_SUCCESS;
 }
 

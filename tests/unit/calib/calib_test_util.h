@@ -151,7 +151,8 @@ inline img::Record to_image_record(const tn_calib_params_t& p) {
 }
 
 // Distinct values on every entry and filter word of the model's layout, with gains
-// near 1.0 on the per-model scales (or the universal scale).
+// near 1.0 on the per-model scales (or the universal scale) and coefficients that the
+// filter registers hold (aa has 18 bits).
 inline img::Record distinct_record(int model, bool universal) {
     img::Record r = universal ? img::default_universal_record(model) : img::default_record(model);
     if (!universal) r.id = img::form_id(model);
@@ -171,7 +172,7 @@ inline img::Record distinct_record(int model, bool universal) {
     vary(r.dac_x5, n.dac_x5);
     const int inputs = n.adc_1_1;
     for (int c = 0; c < inputs; ++c) {
-        const uint32_t base = 0x10000u * uint32_t(c + 1);
+        const uint32_t base = 0x8000u * uint32_t(c + 1);
         r.filter_1_1[c] = {base + 0x11, base + 0x22, base + 0x33, base + 0x44};
         if (n.adc_1_20) r.filter_1_20[c] = {base + 0x55, base + 0x66, base + 0x77, base + 0x88};
     }

@@ -116,8 +116,8 @@ TEST(StoredFormV1, WrittenFiltersReadBack) {
     ASSERT_EQ(124u, bytes.size());
     EXPECT_EQ((std::vector<uint8_t>{0xAA, 0xBB, 0xCC, 0xDD}), std::vector<uint8_t>(bytes.begin() + 0x30, bytes.begin() + 0x34));
     const tn_calib_params_t back = read_form(0, bytes, false);
-    expect_filter_eq({0x10011, 0x10022, 0x10033, 0x10044}, back.fast_adc_filter_1_1[0], "1_1", 0);
-    expect_filter_eq({0x20055, 0x20066, 0x20077, 0x20088}, back.fast_adc_filter_1_20[1], "1_20", 1);
+    expect_filter_eq({0x8011, 0x8022, 0x8033, 0x8044}, back.fast_adc_filter_1_1[0], "1_1", 0);
+    expect_filter_eq({0x10055, 0x10066, 0x10077, 0x10088}, back.fast_adc_filter_1_20[1], "1_20", 1);
 }
 
 TEST(StoredFormV1, OtherMarkersGiveTheDefaultFilters) {

@@ -315,23 +315,15 @@ INSTANTIATE_TEST_SUITE_P(Forms, CalibUnusableEntry,
                              return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
                          });
 
-// A blank or damaged zone loads with its unusable entries defaulted: no zero gain
-// reaches the sample conversion (it is fatal there) and initialisation goes on.
+// Damaged entries of a record load with their defaults: no zero gain reaches the
+// sample conversion (it is fatal there) and initialisation goes on.
 struct DamagedCase {
     const char* name;
     int model;
-    std::vector<uint8_t> zone;  // empty: erased
-    Lines log;                  // before "Cannot correctly recalculate gain on calibration."
+    std::vector<uint8_t> zone;
+    Lines log;  // before "Cannot correctly recalculate gain on calibration."
     tn_calib_params_t want;
 };
-
-// Erased: every stored value reads 0xFFFFFFFF, so every entry is unusable.
-Lines erased_log(int model) {
-    Lines log;
-    for (const Slot s : used_slots(model))
-        log.push_back(invalid_gain_line(s, 0xFFFFFFFFu, slot_scale(model, false, s)));
-    return log;
-}
 
 tn_calib_params_t as_stored_header(tn_calib_params_t p, uint8_t id, uint8_t wp) {
     p.dataStructureId = id;
@@ -339,26 +331,13 @@ tn_calib_params_t as_stored_header(tn_calib_params_t p, uint8_t id, uint8_t wp) 
     return p;
 }
 
-TEST(CalibLoad, BlankOrDamagedZoneLoadsTheDefaultEntries) {
+TEST(CalibLoad, DamagedEntriesLoadTheirDefaults) {
     img::Record zero_dac = img::default_record(0);
     zero_dac.dac_x1[1].calib = 0;
     std::vector<img::Item> no_gain;
     for (const img::Item& it : img::universal_items(14, img::default_universal_record(14)))
         if (it.id != 3) no_gain.push_back(it);
-    // The four-input form takes its filters as stored, erased ones too.
-    tn_calib_params_t erased_v2 = as_stored_header(defaults_of(8), 0xFF, 0xFF);
-    for (int c = 0; c < 4; ++c)
-        erased_v2.fast_adc_filter_1_1[c] = erased_v2.fast_adc_filter_1_20[c] = {~0u, ~0u, ~0u, ~0u};
     const DamagedCase cases[] = {
-        {"erased V1", 0, {}, erased_log(0), as_stored_header(defaults_of(0), 0xFF, 0xFF)},
-        {"erased V4", 4, {}, erased_log(4), as_stored_header(defaults_of(4), 0xFF, 0xFF)},
-        {"erased V2", 8, {}, erased_log(8), erased_v2},
-        {"erased V3", 15, {}, erased_log(15), as_stored_header(defaults_of(15), 0xFF, 0xFF)},
-        {"zeroed", 17, std::vector<uint8_t>(256, 0),
-         {"E Invalid gain fast_adc_1_1[0] = 0.000000", "E Invalid gain fast_adc_1_1[1] = 0.000000",
-          "E Invalid gain fast_adc_1_20[0] = 0.000000", "E Invalid gain fast_adc_1_20[1] = 0.000000",
-          "E Invalid gain fast_dac_x1[0] = 0.000000", "E Invalid gain fast_dac_x1[1] = 0.000000"},
-         as_stored_header(defaults_of(17), 0, 0)},
         {"zero output gain", 0, img::v1_image(zero_dac), {"E Invalid gain fast_dac_x1[1] = 0.000000"}, defaults_of(0)},
         {"missing gain item", 14, img::universal_image(6, 0, no_gain),
          {"E Missing calib item DAC Ch2 Gain (3) .", "", "E Invalid gain fast_dac_x1[1] = 0.000000"},
@@ -381,14 +360,152 @@ TEST(CalibLoad, BlankOrDamagedZoneLoadsTheDefaultEntries) {
             EXPECT_EQ(1.0, gain);
             EXPECT_EQ(0, offset);
             EXPECT_EQ(4096u, cmn_convertToCnt(0.5f, 14, 1.0f, true, gain, offset));
-            if (img::counts(c.model).dac_x1) {
-                EXPECT_EQ(TN_CALIB_SUCCESS, tn_CalibGetFastDACCalibValue(TN_CH_2_CALIB, TN_GAIN_1X_CALIB, &gain, &offset));
-                EXPECT_EQ(1.0, gain);
-                EXPECT_EQ(0x3000u, cmn_convertToCnt(-0.5f, 14, 1.0f, true, gain, offset));
-            }
+            EXPECT_EQ(TN_CALIB_SUCCESS, tn_CalibGetFastDACCalibValue(TN_CH_2_CALIB, TN_GAIN_1X_CALIB, &gain, &offset));
+            EXPECT_EQ(1.0, gain);
+            EXPECT_EQ(0x3000u, cmn_convertToCnt(-0.5f, 14, 1.0f, true, gain, offset));
             EXPECT_EQ(TN_SUCCESS, tn_Init());
             EXPECT_EQ(1, tn_IsApiInit());
             EXPECT_EQ(TN_SUCCESS, tn_Release());
+        });
+    }
+}
+
+// Equaliser register k (aa, bb, kk, pp) of an input.
+uint32_t filter_reg_block(int ch) { return ch < 2 ? 1 : 2; }
+uint32_t filter_reg_offset(int ch, int k) { return (ch % 2 ? 0x040 : 0x030) + 4 * k; }
+
+std::vector<uint32_t> filter_regs(int ch) {
+    std::vector<uint32_t> v;
+    for (int k = 0; k < 4; ++k) v.push_back(boardsim::reg_read(filter_reg_block(ch), filter_reg_offset(ch, k)));
+    return v;
+}
+
+std::vector<uint32_t> in_register_order(const channel_filter_t& f) { return {f.aa, f.bb, f.kk, f.pp}; }
+
+// What tn_Init leaves in the equaliser: the 1:1 filter of every input, in place of
+// what the registers held before. Its log lines go to the caller's capture.
+void expect_init_loads_filters(int model, const tn_calib_params_t& want) {
+    if (!tn_HPGetFastADCIsFilterPresentOrDefault()) return;
+    const int inputs = img::counts(model).adc_1_1;
+    for (int ch = 0; ch < inputs; ++ch)
+        for (int k = 0; k < 4; ++k) boardsim::reg_write(filter_reg_block(ch), filter_reg_offset(ch, k), 0x1234);
+    ASSERT_EQ(TN_SUCCESS, tn_Init());
+    for (int ch = 0; ch < inputs; ++ch)
+        EXPECT_EQ(in_register_order(want.fast_adc_filter_1_1[ch]), filter_regs(ch)) << "input " << ch + 1;
+    EXPECT_EQ(TN_SUCCESS, tn_Release());
+}
+
+// A zone whose record id names no stored form holds no record, only blank bytes: the
+// board runs on the model's whole default record, filters included, and says so once.
+struct NoRecordCase {
+    const char* name;
+    int model;
+    bool factory;
+    std::vector<uint8_t> zone;  // empty: erased
+    uint8_t id;
+};
+
+std::vector<uint8_t> with_id(std::vector<uint8_t> image, uint8_t id) {
+    image[0] = id;
+    return image;
+}
+
+TEST(CalibLoad, ZoneWithoutARecordLoadsTheWholeDefaultRecord) {
+    const NoRecordCase cases[] = {
+        {"erased V1", 0, false, {}, 0xFF},
+        {"erased V4", 4, false, {}, 0xFF},
+        {"erased V2", 8, false, {}, 0xFF},
+        {"all-zero V2", 10, false, std::vector<uint8_t>(256, 0), 0},
+        {"erased V3", 15, false, {}, 0xFF},
+        {"all-zero V1", 17, false, std::vector<uint8_t>(256, 0), 0},
+        // The factory zone loads with the full-scale adjustment, which no blank value passes.
+        {"erased factory V2", 9, true, {}, 0xFF},
+        {"record id of no form", 0, false, with_id(img::v1_image(distinct_record(0, false)), 7), 7},
+    };
+    for (const NoRecordCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_IN_CHILD({
+            if (c.factory)
+                board(c.model, img::default_image(c.model), c.zone);
+            else
+                board(c.model, c.zone);
+            Stderr err;
+            EXPECT_EQ(TN_CALIB_SUCCESS, calib_Init(c.factory));
+            EXPECT_EQ((Lines{"E No calibration record in the zone (record id " + std::to_string(c.id) +
+                             "). Set by default."}),
+                      err.take());
+            const tn_calib_params_t want = defaults_of(c.model);
+            expect_record_eq(want, tn_GetCalibrationSettings());
+            const int inputs = img::counts(c.model).adc_1_1;
+            const bool high_range = img::counts(c.model).adc_1_20 != 0;
+            for (int ch = 0; ch < inputs; ++ch) {
+                channel_filter_t f{};
+                EXPECT_EQ(TN_CALIB_SUCCESS, tn_CalibGetFastADCFilter(tn_channel_calib_t(ch), &f));
+                expect_filter_eq(want.fast_adc_filter_1_1[ch], f, "1:1", ch);
+                if (!high_range) continue;
+                EXPECT_EQ(TN_CALIB_SUCCESS, tn_CalibGetFastADCFilter_1_20(tn_channel_calib_t(ch), &f));
+                expect_filter_eq(want.fast_adc_filter_1_20[ch], f, "1:20", ch);
+            }
+            if (!c.factory) expect_init_loads_filters(c.model, want);
+        });
+    }
+}
+
+// A filter coefficient wider than its register field (aa 18 bits; bb, kk, pp 25 bits)
+// would be refused by the equaliser: that filter takes the model's default filter (the
+// universal default in a universal record), everything else stays as stored.
+struct UnfitFilterCase {
+    const char* name;
+    int model;
+    uint8_t universal_id;  // 0: the model's per-model form
+    int ch;
+    bool high_range;
+    uint32_t img::Filter::*coefficient;
+    uint32_t value;
+    bool fits;
+};
+
+TEST(CalibLoad, FilterCoefficientTheRegisterCannotHoldTakesTheDefaultFilter) {
+    const UnfitFilterCase cases[] = {
+        {"V2 kk", 9, 0, 2, true, &img::Filter::kk, 0x2000000, false},
+        {"V2 aa", 8, 0, 3, false, &img::Filter::aa, 0x40000, false},
+        {"V1 bb", 21, 0, 1, false, &img::Filter::bb, 0xFFFFFFFF, false},
+        {"universal aa", 8, 6, 1, false, &img::Filter::aa, 0x40000, false},
+        {"universal pp", 0, 5, 0, true, &img::Filter::pp, 0x2000000, false},
+        {"V2 aa at the top of its field", 10, 0, 3, false, &img::Filter::aa, 0x3FFFF, true},
+        {"universal kk at the top of its field", 2, 6, 1, true, &img::Filter::kk, 0x1FFFFFF, true},
+    };
+    for (const UnfitFilterCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_IN_CHILD({
+            const bool universal = c.universal_id != 0;
+            img::Record r = distinct_record(c.model, universal);
+            img::Filter* stored = c.high_range ? r.filter_1_20 : r.filter_1_1;
+            stored[c.ch].*c.coefficient = c.value;
+            tn_calib_params_t want;
+            img::Filter fallback;
+            if (universal) {
+                r.id = c.universal_id;
+                board(c.model, img::universal_image(r.id, r.wp, img::universal_items(c.model, r)));
+                want = expected(c.model, r, kUniversalScales, true, true);
+                fallback = img::kFilterUni;
+            } else {
+                board(c.model, img::per_model_image(c.model, r));
+                want = expected(c.model, r, form_scales(c.model), false, true);
+                fallback = c.high_range ? img::kFilter120 : img::kFilter11;
+            }
+            Lines log;
+            if (!c.fits) {
+                channel_filter_t* loaded = c.high_range ? want.fast_adc_filter_1_20 : want.fast_adc_filter_1_1;
+                loaded[c.ch] = {fallback.aa, fallback.bb, fallback.pp, fallback.kk};
+                log.push_back("E Invalid filter of channel " + std::to_string(c.ch + 1) + ", range " +
+                              (c.high_range ? "1:20" : "1:1") + ". Set by default.");
+            }
+            Stderr err;
+            EXPECT_EQ(TN_CALIB_SUCCESS, tn_CalibInit());
+            EXPECT_EQ(log, err.take());
+            expect_record_eq(want, tn_GetCalibrationSettings());
+            expect_init_loads_filters(c.model, want);
         });
     }
 }
