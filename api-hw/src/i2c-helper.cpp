@@ -6,6 +6,7 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <mutex>
@@ -123,11 +124,13 @@ int i2c_SBMUS_read_command(const char* path, uint8_t addr, uint8_t* value, bool 
 
 int i2c_SBMUS_read_buffer(const char* path, uint8_t addr, uint8_t reg, uint8_t* buffer, int* count, bool force) {
     if (buffer == nullptr || count == nullptr) return TN_HW_ERR_I2C_NULL_BUFFER;
-    // A larger request reads at most one block: the count written back says how much.
-    // A negative count means no request at all.
+    // A larger request reads one block: the count written back says how much. (Its
+    // low 8 bits alone would read nothing for 256 and report success.) A negative
+    // count means no request at all.
     if (*count < 0) return TN_HW_ERR_INVALID_VALUE;
+    const auto length = static_cast<uint8_t>(std::min(*count, I2C_SMBUS_BLOCK_LIMIT));
     return transfer(__func__, path, addr, force, kReadFailedErrno, [&](int fd) {
-        int r = i2c_smbus_read_i2c_block_data(fd, reg, static_cast<uint8_t>(*count), buffer);
+        int r = i2c_smbus_read_i2c_block_data(fd, reg, length, buffer);
         if (r >= 0) *count = r;
         return r;
     });

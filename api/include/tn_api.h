@@ -478,9 +478,9 @@ int tn_I2C_getDevAddress(int *addr);
 
 /*
  * SMBus transfers. The block forms carry at most 32 bytes (one SMBus block). ReadBuffer
- * asks for the low 8 bits of *count, reads at most one block and writes back the number
- * read; WriteBuffer refuses counts above 32 with TN_HW_ERR_INVALID_VALUE. Negative
- * counts are refused by both.
+ * asks for *count bytes but at most one block, and writes back the number read;
+ * WriteBuffer refuses counts above 32 with TN_HW_ERR_INVALID_VALUE. Negative counts are
+ * refused by both.
  */
 int tn_I2C_SMBUS_Read(uint8_t reg, uint8_t *value);
 int tn_I2C_SMBUS_ReadWord(uint8_t reg, uint16_t *value);

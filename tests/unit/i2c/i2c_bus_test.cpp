@@ -185,14 +185,15 @@ TEST_F(I2cBus, FullBlockIsCarried) {
     EXPECT_EQ(0x9F, buf[31]);
 }
 
-// A block read asks libi2c for the low 8 bits of the count, which carries at most one
-// block; the count written back is what was read, so nothing is lost unseen.
+// A block read asks libi2c for at most one block, whatever the count (its low 8 bits
+// would read nothing for 256); the count written back is what was read, so nothing is
+// lost unseen.
 TEST_F(I2cBus, BlockReadBeyondOneBlockReadsOneBlockAndSaysSo) {
     for (int r = 0; r < 64; ++r) sim::set_reg(kChip, uint8_t(r), uint8_t(0xA0 + r));
     struct Case {
         int requested, read;
     };
-    const Case cases[] = {{33, 32}, {40, 32}, {255, 32}, {288, 32}, {256, 0}, {258, 2}};
+    const Case cases[] = {{33, 32}, {40, 32}, {255, 32}, {256, 32}, {258, 32}, {288, 32}, {512, 32}, {INT32_MAX, 32}};
     for (const Case& c : cases) {
         sim::clear_log();
         uint8_t buf[300];
