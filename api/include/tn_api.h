@@ -1153,7 +1153,9 @@ int tn_GetRuntimeTempAlarm(tn_channel_t channel, bool *status);
 
 /* DMA playback from a window [start, end) of the reserved memory: end - start a
  * multiple of 0x80; samples normalised to -1..1 (0..1 on an unsigned DAC). Releasing
- * a window switches the output's DMA playback off. [DMA] */
+ * a window gives it back and returns 0. While the API is initialised it first switches
+ * the output's DMA playback off; after tn_Release the registers are not mapped, so the
+ * output's DMA enable stays as it is until the next tn_Init's defaults clear it. [DMA] */
 int tn_GenAxiReserveMemory(tn_channel_t channel, uint32_t start, uint32_t end);
 int tn_GenAxiReleaseMemory(tn_channel_t channel);
 int tn_GenAxiSetDecimationFactor(tn_channel_t channel, uint32_t decimation);
