@@ -57,8 +57,10 @@ bool play(float* samples, unsigned count, unsigned decimation, unsigned size_dec
 
     // 64-bit byte count: count * 2 must not wrap for the largest counts.
     uint64_t size = uint64_t{count} * 2;
-    // Whole pages times the size decimation, in single precision as the board's own
-    // tools compute it; beyond 32 bits it is larger than any region.
+    // Whole pages times the size decimation, in single precision: beyond 2^24 the byte
+    // count and the product keep 24 significant bits (a last partial page can drop
+    // out), and that minimum is the one printed and compared with the region; beyond
+    // 32 bits it is larger than any region.
     const float pages = std::ceil(static_cast<float>(size) / static_cast<float>(kPageSize));
     const float minimum = pages * static_cast<float>(kPageSize) * static_cast<float>(size_decimation);
     const bool too_large = !(minimum < 4294967296.0f) || static_cast<double>(minimum) > static_cast<double>(region);
