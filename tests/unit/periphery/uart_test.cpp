@@ -1,10 +1,12 @@
 #include <pthread.h>
 #include <signal.h>
+#include <sys/syscall.h>
 #include <sys/time.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -317,13 +319,28 @@ TEST_F(Uart, ReadWithoutTimeoutWaitsForTheFirstByte) {
     });
 }
 
+// Read system calls that thread `tid` of this process has made so far; -1 when unknown.
+long reads_made(pid_t tid) {
+    std::ifstream io("/proc/self/task/" + std::to_string(tid) + "/io");
+    for (std::string line; std::getline(io, line);) {
+        if (line.rfind("syscr: ", 0) == 0) return std::stol(line.substr(7));
+    }
+    return -1;
+}
+
 TEST_F(Uart, ReleaseEndsAPollingRead) {
     EXPECT_IN_CHILD({
         boardsim::SerialPeer peer;
         tn_UartSetTimeout(0);
         ASSERT_EQ(0, tn_UartInit());
-        std::thread closer([] {
-            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        const pid_t reader = static_cast<pid_t>(syscall(SYS_gettid));
+        ASSERT_GE(reads_made(reader), 0);
+        std::thread closer([reader] {
+            // Released only once the read polls: a read made after the release would
+            // find no port at all.
+            const long before = reads_made(reader);
+            for (int spin = 0; spin < 10000 && reads_made(reader) <= before; spin++)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
             tn_UartRelease();
         });
         uint8_t buf[4];
