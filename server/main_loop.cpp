@@ -3,15 +3,16 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <csignal>
 #include <cstdio>
 
+#include "console.h"
 #include "protocol.h"
 #include "service.h"
 
 void serve_client(int client, unsigned char* buffer, size_t size) {
     const size_t first = size < kFirstMessageSize ? size : kFirstMessageSize;
     for (;;) {
+        console_flush();
         const ssize_t count = receive_message(client, buffer, first, MessageKind::Command);
         if (count <= 0) break;
         serviceHandler(client, buffer, static_cast<unsigned>(count));
@@ -20,12 +21,8 @@ void serve_client(int client, unsigned char* buffer, size_t size) {
 
 int server_main(int argc, char** argv, unsigned char* buffer, size_t size) {
     (void)argv;
-    // A console reader that goes away (a closed pipe or session) must not end the
-    // service: its writes just fail. The console is written out whenever the server is
-    // about to wait for the network (console_flush), so progress lines reach a log as
-    // they happen, at one write per message instead of one per line.
-    std::signal(SIGPIPE, SIG_IGN);
-    std::setvbuf(stdout, nullptr, _IOFBF, kConsoleBuffer);
+    // First of all: a launcher may have closed the standard descriptors.
+    console_init();
     if (argc < 2) {
         std::fprintf(stderr, "Invalid argc!\n");
         return 255;

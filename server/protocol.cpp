@@ -1,5 +1,7 @@
 #include "protocol.h"
 
+#include "console.h"
+
 #include <poll.h>
 #include <sys/socket.h>
 
@@ -63,10 +65,7 @@ bool more_before_pause(int client) {
 
 }  // namespace
 
-void console_flush() { (void)std::fflush(stdout); }
-
 ssize_t receive_message(int client, unsigned char* message, size_t receive_size, MessageKind kind) {
-    console_flush();
     const ssize_t first = recv(client, message, receive_size, 0);
     if (first <= 0) return first;
     size_t length = static_cast<size_t>(first);
@@ -88,6 +87,7 @@ ssize_t receive_message(int client, unsigned char* message, size_t receive_size,
 }
 
 void reply(int client, unsigned char* message, unsigned char byte) {
+    console_flush();
     message[0] = byte;
     (void)send(client, message, 1, MSG_NOSIGNAL);
 }

@@ -53,18 +53,11 @@ enum class MessageKind { Command, Chunk };
 // not arrived yet announces at least its header.
 size_t announced_size(MessageKind kind, const unsigned char* message, size_t length, size_t receive_size);
 
-// The servers' console is fully buffered and written out by this call, which runs
-// whenever a server is about to wait for the network (before accept and before every
-// receive): the lines of a message reach the console together, right after its reply,
-// and a failed write is simply lost.
-inline constexpr size_t kConsoleBuffer = 65536;
-void console_flush();
-
 // Assembles one message of at most `receive_size` bytes from the client's byte stream,
 // however TCP has cut it: it waits for the announced size or for a pause of kQuietTime,
 // and bytes that have already arrived beyond the announced size, up to the receive
-// size, belong to the message too. The console is flushed first. The byte count; 0 or
-// less when the stream ended (or failed) before the first byte. An end within a
+// size, belong to the message too. The byte count; 0 or less when the stream ended
+// (or failed) before the first byte. An end within a
 // message completes it; the next call reports the end.
 ssize_t receive_message(int client, unsigned char* message, size_t receive_size, MessageKind kind);
 
@@ -74,8 +67,9 @@ uint32_t chunk_capacity(size_t length);
 // and to the room left in the sample buffer.
 uint32_t chunk_take(uint32_t announced, size_t length, uint32_t room);
 
-// Writes the reply over byte 0 of the message and sends it. The result is ignored, and
-// a client that has gone must not end the server (no SIGPIPE).
+// Writes out the console, then writes the reply over byte 0 of the message and sends
+// it. The result is ignored, and a client that has gone must not end the server (no
+// SIGPIPE).
 void reply(int client, unsigned char* message, unsigned char byte);
 
 // Copies the samples of one chunk behind the `stored` samples of the buffer of `total`;

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "console.h"
 #include "protocol.h"
 #include "service.h"
 #include "wave_driver.h"
@@ -26,6 +27,7 @@ void upload(int client, unsigned char* message, unsigned length) {
     std::printf("Create buffer\n");
     uint32_t stored = 0;
     for (;;) {
+        console_flush();
         const ssize_t count = receive_message(client, message, kChunkReceive, MessageKind::Chunk);
         if (count <= 0) {
             std::free(samples);  // the client has gone: nothing is played

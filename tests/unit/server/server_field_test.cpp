@@ -13,22 +13,12 @@
 #include <gtest/gtest.h>
 
 #include "hk_regs.h"
+#include "protocol.h"
 #include "server_session.h"
 
 namespace {
 
 using namespace servertest;
-
-struct Build {
-    const char* name;
-    const char* program;
-    uint32_t max_chunk;  // samples one chunk message can hold
-    bool prints_chunks;  // a "data copied" line per chunk
-};
-
-const Build kBuilds[] = {{"wave_server", WAVE_SERVER_SIM, 1022, true},
-                         {"wave_server_b", WAVE_SERVER_B_SIM, 1022, true},
-                         {"wave_server_c", WAVE_SERVER_C_SIM, 254, false}};
 
 // Where every message of a session is cut; the pieces go 30 ms apart, well inside the
 // quiet time.
@@ -42,26 +32,6 @@ const Pattern kPatterns[] = {
     {"inside the fields", {3, 6, 8}},   // header 3+3+2+1, chunks cut in the count and a sample
     {"at sample starts", {5, 9, 517}},  // every chunk piece but the first starts with 33 or 255
 };
-
-// Half the samples with their lowest byte set to 33 and 255 in turn: a piece that
-// starts at a sample looks like an end marker to a server that takes each receive as
-// a message. (Halved, so the changed bytes leave every sample inside the range.)
-std::vector<float> with_marker_bytes(std::vector<float> samples) {
-    for (size_t k = 0; k < samples.size(); k++) {
-        uint32_t bits;
-        const float half = samples[k] / 2;
-        std::memcpy(&bits, &half, sizeof bits);
-        bits = (bits & ~0xFFu) | (k % 2 ? 255u : 33u);
-        std::memcpy(&samples[k], &bits, sizeof bits);
-    }
-    return samples;
-}
-
-std::vector<uint32_t> chunk_sizes(uint32_t total, uint32_t most) {
-    std::vector<uint32_t> sizes;
-    for (uint32_t left = total; left > 0; left -= sizes.back()) sizes.push_back(std::min(left, most));
-    return sizes;
-}
 
 TEST(WaveServerStream, MessagesCutByTheLinkAreAnsweredOnceEach) {
     constexpr uint32_t kTotal = 1088;  // 2176 bytes: a window the generator accepts
@@ -107,7 +77,7 @@ TEST(WaveServerStream, MessagesCutByTheLinkAreAnsweredOnceEach) {
 // Nothing before the quiet time (the server cannot answer earlier, however slow it
 // runs), then the reply.
 void expect_reply_after_pause(Client& c, int expected) {
-    EXPECT_EQ(-1, c.reply(150ms)) << "answered before the sender paused";
+    EXPECT_EQ(-1, c.reply(kQuietTime / 2)) << "answered before the sender paused";
     EXPECT_EQ(expected, c.reply());
 }
 
@@ -164,8 +134,10 @@ TEST(WaveServerField, SamplesBeyondTheRangeAreClippedAndANaNPlaysNothing) {
     for (float& x : clipped) x = std::clamp(x, -1.0f, 1.0f);  // output full scale 1.0
     expect_window(clipped);
     expect_playing(2048, 1);
-    EXPECT_NE(std::string::npos, s.out().find("WARNING: fbuf[3] = 1.500000WARNING: fbuf[7] = -2.000000"
-                                              "WARNING: fbuf[500] = infWARNING: fbuf[501] = -infHello! "))
+    // The lines are out before the reply, but the console reader may not have read
+    // them yet.
+    EXPECT_TRUE(s.wait_out("WARNING: fbuf[3] = 1.500000WARNING: fbuf[7] = -2.000000"
+                           "WARNING: fbuf[500] = infWARNING: fbuf[501] = -infHello! "))
         << s.out();
     EXPECT_EQ("", s.err());
 

@@ -8,6 +8,7 @@
 #include <poll.h>
 #include <sched.h>
 #include <signal.h>
+#include <linux/sockios.h>
 #include <sys/ioctl.h>
 #include <sys/prctl.h>
 #include <sys/socket.h>
@@ -31,8 +32,6 @@ namespace servertest {
 
 namespace {
 
-constexpr uint16_t kPort = 5005;
-
 std::vector<std::string> launcher() {
     std::vector<std::string> words;
     std::istringstream in(WAVE_SERVER_LAUNCHER);
@@ -48,7 +47,7 @@ std::string slurp(const std::string& path) {
 }
 
 // Forks and execs launcher + program + args with stdout on `out_fd` and stderr into
-// `err_path`.
+// `err_path`; with `out_fd` -1, with no descriptor open at all.
 pid_t spawn(const std::string& program, const std::vector<std::string>& args, int out_fd, const std::string& err_path) {
     std::vector<std::string> words = launcher();
     words.push_back(program);
@@ -63,10 +62,14 @@ pid_t spawn(const std::string& program, const std::vector<std::string>& args, in
         // ends, or it would hold the port for every later run.
         prctl(PR_SET_PDEATHSIG, SIGKILL);
         if (getppid() != parent) _exit(127);
-        const int err = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        dup2(out_fd, 1);
-        dup2(err, 2);
-        for (int fd = 3; fd < 1024; fd++) close(fd);
+        if (out_fd < 0) {
+            for (int fd = 0; fd < 1024; fd++) close(fd);
+        } else {
+            const int err = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            dup2(out_fd, 1);
+            dup2(err, 2);
+            for (int fd = 3; fd < 1024; fd++) close(fd);
+        }
         execvp(argv[0], argv.data());
         _exit(127);
     }
@@ -81,11 +84,11 @@ std::string temp_path(const char* tag) {
 // The port is fixed, and other test programs on this machine may use it at the same
 // time: this test program and its servers get a network of their own, with only the
 // loopback interface, brought up. Without the rights for it they share the host's.
-void own_network() {
+bool own_network() {
     if (unshare(CLONE_NEWNET) != 0) {
         std::fprintf(stderr, "note: no private network (%s); port %u is shared\n", std::strerror(errno),
                      static_cast<unsigned>(kPort));
-        return;
+        return false;
     }
     const int fd = socket(AF_INET, SOCK_DGRAM, 0);
     ifreq lo{};
@@ -98,15 +101,20 @@ void own_network() {
             std::fprintf(stderr, "note: loopback not brought up (%s)\n", std::strerror(errno));
     }
     if (fd >= 0) ::close(fd);
+    return true;
 }
 
 }  // namespace
 
+bool private_network() {
+    static const bool own = own_network();
+    return own;
+}
+
 ServerProcess::ServerProcess(const std::string& program, std::vector<std::string> args, Console console,
                              int attempts)
     : console_(console) {
-    static std::once_flag network;
-    std::call_once(network, own_network);
+    private_network();
     // The port stays held a while after an earlier server; try again until it is free.
     for (int attempt = 0; attempt < attempts && !listening_; attempt++) {
         if (attempt > 0) std::this_thread::sleep_for(500ms);
@@ -121,7 +129,7 @@ ServerProcess::~ServerProcess() { stop(); }
 // whatever the server's buffering) or a pipe (the server's own buffering decides).
 // -1 on failure; `reader` is the test's end.
 int open_console(Console console, int* reader) {
-    if (console == Console::Pipe) {
+    if (console == Console::Pipe || console == Console::Closed) {
         int ends[2];
         if (pipe2(ends, O_CLOEXEC) != 0) return -1;
         *reader = ends[0];
@@ -147,7 +155,7 @@ bool ServerProcess::start(const std::string& program, const std::vector<std::str
         out_.clear();
     }
     done_ = false;
-    pid_ = spawn(program, args, slave, err_path_);
+    pid_ = spawn(program, args, console_ == Console::Closed ? -1 : slave, err_path_);
     close(slave);
     reader_ = std::thread([this] {
         char buf[4096];
@@ -165,7 +173,9 @@ bool ServerProcess::start(const std::string& program, const std::vector<std::str
     });
     const auto deadline = std::chrono::steady_clock::now() + 60s;
     while (std::chrono::steady_clock::now() < deadline) {
-        if (out().find("Binded socket. Listen...\n") != std::string::npos) return true;
+        if (console_ == Console::Closed ? port_listening()
+                                        : out().find("Binded socket. Listen...\n") != std::string::npos)
+            return true;
         int status = 0;
         if (waitpid(pid_, &status, WNOHANG) == pid_) {
             pid_ = -1;
@@ -229,17 +239,31 @@ int ServerProcess::run_to_end(const std::string& program, std::vector<std::strin
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
-Client::Client() {
+bool port_listening() {
+    std::ifstream tcp("/proc/net/tcp");
+    char local[32];
+    std::snprintf(local, sizeof local, ":%04X ", static_cast<unsigned>(kPort));
+    for (std::string line; std::getline(tcp, line);) {
+        // "sl local_address rem_address st ...": state 0A is LISTEN.
+        std::istringstream fields(line);
+        std::string sl, local_address, remote_address, state;
+        fields >> sl >> local_address >> remote_address >> state;
+        if ((local_address + " ").find(local) != std::string::npos && state == "0A") return true;
+    }
+    return false;
+}
+
+Client::Client(const char* host, bool no_delay) {
     for (int attempt = 0; attempt < 100; attempt++) {
         fd_ = socket(AF_INET, SOCK_STREAM, 0);
         sockaddr_in address{};
         address.sin_family = AF_INET;
         address.sin_port = htons(kPort);
-        inet_pton(AF_INET, "127.0.0.1", &address.sin_addr);
+        inet_pton(AF_INET, host, &address.sin_addr);
         if (connect(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) {
             // Each send leaves at once, so pieces of a message arrive as pieces.
             const int on = 1;
-            setsockopt(fd_, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+            if (no_delay) setsockopt(fd_, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
             return;
         }
         ::close(fd_);
@@ -274,6 +298,11 @@ void Client::send_bytes(const std::vector<uint8_t>& message) {
         if (n <= 0) return;
         sent += static_cast<size_t>(n);
     }
+}
+
+int Client::unacknowledged() const {
+    int bytes = -1;
+    return ioctl(fd_, SIOCOUTQ, &bytes) == 0 ? bytes : -1;
 }
 
 int Client::reply(std::chrono::milliseconds limit) {

@@ -1,7 +1,8 @@
 // A waveform server started as a child process on the simulated board, and a client
 // that talks to it over 127.0.0.1:5005. The server's standard output goes to a pty,
 // or to a pipe as under a service manager, drained by a reader thread; its standard
-// error goes to a file. The first server moves this test program into a network of its
+// error goes to a file. Or it starts with no standard descriptors at all, as some
+// launchers start it. The first server moves this test program into a network of its
 // own, and every server dies with the test program.
 #pragma once
 
@@ -19,7 +20,10 @@ namespace servertest {
 
 using namespace std::chrono_literals;
 
-enum class Console { Pty, Pipe };
+enum class Console { Pty, Pipe, Closed };
+
+// The port the servers listen on.
+inline constexpr uint16_t kPort = 5005;
 
 class ServerProcess {
 public:
@@ -41,7 +45,7 @@ public:
     void kill_now() { stop(); }
     std::string out();  // standard output so far
     std::string err();  // standard error so far
-    // Waits until standard output holds `text` `times` times.
+    // Waits until standard output holds `text` `times` times; true once it does.
     bool wait_out(const std::string& text, int times = 1, std::chrono::milliseconds limit = 20s);
 
     // Runs a program to its end; its exit status, with the outputs collected.
@@ -65,9 +69,18 @@ private:
     bool listening_ = false;
 };
 
+// Moves this test program into a network of its own, once; true when it is in one.
+// The first server does it too.
+bool private_network();
+
+// True while a socket of this network listens on the port.
+bool port_listening();
+
 class Client {
 public:
-    Client();  // connects with bounded retries
+    // Connects to `address` with bounded retries. Without `no_delay`, small writes wait
+    // as Nagle's algorithm holds them, as in a client that leaves the socket as it is.
+    explicit Client(const char* address = "127.0.0.1", bool no_delay = true);
     ~Client();
     bool connected() const { return fd_ >= 0; }
     void send_bytes(const std::vector<uint8_t>& message);
@@ -77,6 +90,9 @@ public:
                      std::chrono::milliseconds pause = 30ms);
     // The next reply byte, or -1 when none came in time or the connection ended.
     int reply(std::chrono::milliseconds limit = 20s);
+    // Bytes sent and not yet acknowledged by the server's side.
+    int unacknowledged() const;
+    int fd() const { return fd_; }
     void close();
 
 private:

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,27 @@ namespace servertest {
 
 inline constexpr uint32_t kDmaStart = 0x1000000;
 inline constexpr uint8_t kAck = 17;
+
+struct Build {
+    const char* name;
+    const char* program;
+    uint32_t max_chunk;  // samples one chunk message can hold
+    bool prints_chunks;  // a "data copied" line per chunk
+};
+
+inline const Build kBuilds[] = {{"wave_server", WAVE_SERVER_SIM, 1022, true},
+                                {"wave_server_b", WAVE_SERVER_B_SIM, 1022, true},
+                                {"wave_server_c", WAVE_SERVER_C_SIM, 254, false}};
+
+// Tests over every build are named after the build.
+inline std::string build_name(const testing::TestParamInfo<Build>& info) { return info.param.name; }
+
+// Chunk sizes of an upload of `total` samples in chunks of at most `most`.
+inline std::vector<uint32_t> chunk_sizes(uint32_t total, uint32_t most) {
+    std::vector<uint32_t> sizes;
+    for (uint32_t left = total; left > 0; left -= sizes.back()) sizes.push_back(left < most ? left : most);
+    return sizes;
+}
 
 inline size_t count_of(const std::string& text, const std::string& part) {
     size_t n = 0;
@@ -37,6 +59,20 @@ inline std::vector<float> ramp(uint32_t n, uint32_t seed = 7) {
     std::vector<float> s(n);
     for (uint32_t k = 0; k < n; k++) s[k] = static_cast<float>(int((k * 37 + seed) % 2001) - 1000) / 1000.0f;
     return s;
+}
+
+// Half the samples with their lowest byte set to 33 and 255 in turn: a piece that
+// starts at a sample looks like an end marker to a server that takes each receive as
+// a message. (Halved, so the changed bytes leave every sample inside the range.)
+inline std::vector<float> with_marker_bytes(std::vector<float> samples) {
+    for (size_t k = 0; k < samples.size(); k++) {
+        uint32_t bits;
+        const float half = samples[k] / 2;
+        std::memcpy(&bits, &half, sizeof bits);
+        bits = (bits & ~0xFFu) | (k % 2 ? 255u : 33u);
+        std::memcpy(&samples[k], &bits, sizeof bits);
+    }
+    return samples;
 }
 
 inline std::vector<uint32_t> window_codes(uint32_t samples) {
