@@ -32,8 +32,10 @@ inline constexpr size_t kChunkHeaderSize = 5;
 
 // A message that has not reached the size its first bytes announce is taken as it is
 // once the sender has paused this long: a client that sends less than it announces is
-// still answered.
-inline constexpr std::chrono::milliseconds kQuietTime{250};
+// still answered. It is well above the pauses a TCP stream makes while it retransmits
+// a lost segment (200 ms at the least, then 400 ms, 800 ms, ...), which must not cut a
+// message in two.
+inline constexpr std::chrono::milliseconds kQuietTime{3000};
 
 inline bool is_end_marker(unsigned char b) { return b == kEndMarker || b == kEndMarkerAlt; }
 

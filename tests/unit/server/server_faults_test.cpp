@@ -1,4 +1,5 @@
-// Faults a real launcher brings to every build: a start with the standard descriptors
+// Faults a real link and a real launcher bring to every build: a stream that pauses
+// inside a message while TCP retransmits, and a start with the standard descriptors
 // closed.
 
 #include <algorithm>
@@ -7,11 +8,63 @@
 
 #include <gtest/gtest.h>
 
+#include "hk_regs.h"
+#include "protocol.h"
 #include "server_session.h"
 
 namespace {
 
 using namespace servertest;
+
+uint32_t pins_now() { return boardsim::reg_read(0, hk_reg::OUTPUT_N) & 0xFF; }
+
+class WaveServerPause : public testing::TestWithParam<Build> {};
+
+// A lost segment stops the stream for 200 ms or more, doubling with each loss of its
+// retransmission: the message is taken whole when the rest comes.
+TEST_P(WaveServerPause, APauseInsideAMessageDoesNotCutIt) {
+    const Build& b = GetParam();
+    constexpr uint32_t kTotal = 1088;  // 2176 bytes: a window the generator accepts
+    lay_board();
+    ServerProcess s(b.program);
+    ASSERT_TRUE(s.listening()) << s.err();
+    Client c;
+    ASSERT_TRUE(c.connected());
+    const std::vector<uint32_t> chunks = chunk_sizes(kTotal, b.max_chunk);
+    ASSERT_GE(chunks.size(), 2u);
+    uint32_t round = 0;
+    for (const std::chrono::milliseconds pause : {300ms, 600ms, 1200ms}) {
+        SCOPED_TRACE(std::to_string(pause.count()) + " ms");
+        round++;
+        const std::vector<float> samples = with_marker_bytes(ramp(kTotal, round));
+        c.send_pieces(upload_header(kTotal, round), {5}, pause);  // between count and decimation
+        ASSERT_EQ(kAck, c.reply()) << "header";
+        size_t at = 0;
+        for (size_t i = 0; i < chunks.size(); i++) {
+            // The first chunk pauses inside its count; the second before a sample whose
+            // first byte is an end marker.
+            const std::vector<size_t> cut = i == 0 ? std::vector<size_t>{3}
+                                            : i == 1 ? std::vector<size_t>{kChunkHeaderSize + 4 * 100}
+                                                     : std::vector<size_t>{};
+            const uint32_t n = chunks[i];
+            c.send_pieces(chunk({samples.begin() + at, samples.begin() + at + n}, n), cut, pause);
+            ASSERT_EQ(kAck, c.reply()) << "chunk " << i;
+            at += n;
+        }
+        c.send_bytes(end_marker());
+        ASSERT_EQ(1, c.reply()) << "played";
+        expect_window(samples);
+        expect_playing(2 * kTotal, round);
+        const uint8_t pins = static_cast<uint8_t>(0xA5 ^ round);
+        c.send_pieces(set_pins(pins), {1}, pause);
+        ASSERT_EQ(2, c.reply()) << "pins";
+        EXPECT_EQ(pins, pins_now());
+    }
+    EXPECT_EQ(-1, c.reply(500ms)) << "a reply too many";
+    hang_up(c, s);
+}
+
+INSTANTIATE_TEST_SUITE_P(Builds, WaveServerPause, testing::ValuesIn(kBuilds), build_name);
 
 // A session that plays, fails a playback (error lines on standard error) and sets pins;
 // its replies.
