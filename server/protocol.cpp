@@ -63,10 +63,40 @@ bool more_before_pause(int client) {
     }
 }
 
+// End padding that a client still owes after the reply to its upload.
+struct OwedPadding {
+    int client = -1;
+    size_t bytes = 0;
+};
+OwedPadding owed;
+
+bool is_command(unsigned char b) { return b == kCmdUpload || b == kCmdSetPins; }
+
+// The first piece of a message, blocking. A command first drops the padding owed:
+// arriving bytes are padding while their first byte is not a command.
+ssize_t receive_first(int client, unsigned char* message, size_t receive_size, MessageKind kind) {
+    size_t padding = 0;
+    if (kind == MessageKind::Command) {
+        if (owed.client == client) padding = owed.bytes;
+        owed = {};
+    }
+    for (;;) {
+        const ssize_t got = recv(client, message, receive_size, 0);
+        if (got <= 0 || padding == 0 || is_command(message[0])) return got;
+        const size_t length = static_cast<size_t>(got);
+        const size_t dropped = std::min(padding, length);
+        padding -= dropped;
+        if (dropped < length) {
+            std::memmove(message, message + dropped, length - dropped);
+            return static_cast<ssize_t>(length - dropped);
+        }
+    }
+}
+
 }  // namespace
 
 ssize_t receive_message(int client, unsigned char* message, size_t receive_size, MessageKind kind) {
-    const ssize_t first = recv(client, message, receive_size, 0);
+    const ssize_t first = receive_first(client, message, receive_size, kind);
     if (first <= 0) return first;
     size_t length = static_cast<size_t>(first);
     // Every receive takes all the bytes that have arrived, up to the receive size, so
@@ -92,6 +122,19 @@ void reply(int client, unsigned char* message, unsigned char byte) {
     (void)send(client, message, 1, MSG_NOSIGNAL);
 }
 
+void reply_played(int client, unsigned char* message, size_t end_length) {
+    size_t padding = kEndPadding - std::min(kEndPadding, end_length > 0 ? end_length - 1 : 0);
+    if (padding > 0) {
+        // Before the reply nothing but padding can have come from a client that waits
+        // for its replies.
+        unsigned char arrived[kEndPadding];
+        const ssize_t got = recv(client, arrived, padding, MSG_DONTWAIT);
+        if (got > 0) padding -= static_cast<size_t>(got);
+    }
+    owed = {client, padding};
+    reply(client, message, kAckPlayed);
+}
+
 uint32_t store_chunk(float* samples, uint32_t total, uint32_t stored, const unsigned char* message, size_t length) {
     const uint32_t room = stored < total ? total - stored : 0;
     const uint32_t take = chunk_take(wire_u32(message, length, 1), length, room);
@@ -107,12 +150,11 @@ float* alloc_samples(uint32_t count) {
     return static_cast<float*>(std::calloc(count == 0 ? 1 : count, sizeof(float)));
 }
 
-bool drain_upload(int client, unsigned char* message, size_t receive_size) {
+ssize_t drain_upload(int client, unsigned char* message, size_t receive_size) {
     std::fprintf(stderr, "Error allocate sample buffer!\n");
     for (;;) {
         const ssize_t count = receive_message(client, message, receive_size, MessageKind::Chunk);
-        if (count <= 0) return false;
-        if (is_end_marker(message[0])) return true;
+        if (count <= 0 || is_end_marker(message[0])) return count;
         reply(client, message, kAckChunk);
     }
 }

@@ -37,6 +37,9 @@ inline constexpr size_t kChunkHeaderSize = 5;
 // message in two.
 inline constexpr std::chrono::milliseconds kQuietTime{3000};
 
+// The end of an upload is its marker byte and this many ignored bytes.
+inline constexpr size_t kEndPadding = 8;
+
 inline bool is_end_marker(unsigned char b) { return b == kEndMarker || b == kEndMarkerAlt; }
 
 // The u32 at `offset` of a message of `length` bytes; bytes the message did not carry
@@ -58,9 +61,10 @@ size_t announced_size(MessageKind kind, const unsigned char* message, size_t len
 // Assembles one message of at most `receive_size` bytes from the client's byte stream,
 // however TCP has cut it: it waits for the announced size or for a pause of kQuietTime,
 // and bytes that have already arrived beyond the announced size, up to the receive
-// size, belong to the message too. The byte count; 0 or less when the stream ended
-// (or failed) before the first byte. An end within a
-// message completes it; the next call reports the end.
+// size, belong to the message too. A command first takes the end padding that
+// reply_played left owed on this client. The byte count; 0 or less when the stream
+// ended (or failed) before the first byte. An end within a message completes it; the
+// next call reports the end.
 ssize_t receive_message(int client, unsigned char* message, size_t receive_size, MessageKind kind);
 
 // Whole samples a chunk message of `length` bytes carries after its header.
@@ -74,6 +78,13 @@ uint32_t chunk_take(uint32_t announced, size_t length, uint32_t room);
 // SIGPIPE).
 void reply(int client, unsigned char* message, unsigned char byte);
 
+// Replies 1 to an upload whose end message (`end_length` bytes, marker included) has
+// been received. A client may send the marker and its padding in two writes, so the
+// padding that has already arrived is taken first, without waiting; what is still owed
+// is taken by the client's next receive_message of a command, from arriving bytes
+// whose first byte is not a command (1 or 2), up to the eighth padding byte.
+void reply_played(int client, unsigned char* message, size_t end_length);
+
 // Copies the samples of one chunk behind the `stored` samples of the buffer of `total`;
 // returns how many were copied.
 uint32_t store_chunk(float* samples, uint32_t total, uint32_t stored, const unsigned char* message, size_t length);
@@ -83,6 +94,6 @@ uint32_t store_chunk(float* samples, uint32_t total, uint32_t stored, const unsi
 float* alloc_samples(uint32_t count);
 
 // An upload whose sample buffer could not be allocated: every chunk is acknowledged
-// and dropped until the end marker, so the client stays in step. True when the end
-// marker came, false when the client went away.
-bool drain_upload(int client, unsigned char* message, size_t receive_size);
+// and dropped until the end marker, so the client stays in step. The length of the end
+// message, or 0 or less when the client went away.
+ssize_t drain_upload(int client, unsigned char* message, size_t receive_size);

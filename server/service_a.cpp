@@ -21,11 +21,13 @@ void upload(int client, unsigned char* message, unsigned length) {
 
     float* samples = alloc_samples(total);
     if (samples == nullptr) {
-        if (drain_upload(client, message, kChunkReceive)) reply(client, message, kAckPlayed);
+        const ssize_t end = drain_upload(client, message, kChunkReceive);
+        if (end > 0) reply_played(client, message, static_cast<size_t>(end));
         return;
     }
     std::printf("Create buffer\n");
     uint32_t stored = 0;
+    size_t end_length = 0;
     for (;;) {
         console_flush();
         const ssize_t count = receive_message(client, message, kChunkReceive, MessageKind::Chunk);
@@ -35,7 +37,10 @@ void upload(int client, unsigned char* message, unsigned length) {
         }
         const size_t got = static_cast<size_t>(count);
         std::printf("buffer[5] = %d\n", static_cast<int>(message[5]));
-        if (is_end_marker(message[0])) break;
+        if (is_end_marker(message[0])) {
+            end_length = got;
+            break;
+        }
         std::printf("datasize copied %d\n", static_cast<int>(wire_u32(message, got, 1)));
         const uint32_t copied = store_chunk(samples, total, stored, message, got);
         std::printf("data copied %d / %d\n", static_cast<int>(stored), 4);
@@ -48,7 +53,7 @@ void upload(int client, unsigned char* message, unsigned length) {
     // An upload of 100 samples or fewer has no sample 100: it shows as 0.0.
     std::printf("Hello! %f\n", total > kShownSample ? samples[kShownSample] : 0.0f);
     genSignal(samples, total, decimation, decimation);
-    reply(client, message, kAckPlayed);
+    reply_played(client, message, end_length);
 }
 
 }  // namespace

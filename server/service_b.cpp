@@ -20,11 +20,13 @@ void upload(int client, unsigned char* message, unsigned length) {
 
     float* samples = alloc_samples(total);
     if (samples == nullptr) {
-        if (drain_upload(client, message, kChunkReceive)) reply(client, message, kAckPlayed);
+        const ssize_t end = drain_upload(client, message, kChunkReceive);
+        if (end > 0) reply_played(client, message, static_cast<size_t>(end));
         return;
     }
     std::printf("Create buffer\n");
     uint32_t stored = 0;
+    size_t end_length = 0;
     for (;;) {
         console_flush();
         const ssize_t count = receive_message(client, message, kChunkReceive, MessageKind::Chunk);
@@ -33,7 +35,10 @@ void upload(int client, unsigned char* message, unsigned length) {
             return;
         }
         const size_t got = static_cast<size_t>(count);
-        if (is_end_marker(message[0])) break;
+        if (is_end_marker(message[0])) {
+            end_length = got;
+            break;
+        }
         std::printf("datasize copied %d\n", static_cast<int>(wire_u32(message, got, 1)));
         const uint32_t copied = store_chunk(samples, total, stored, message, got);
         std::printf("data copied %d / %d\n", static_cast<int>(stored), 4);
@@ -43,7 +48,7 @@ void upload(int client, unsigned char* message, unsigned length) {
     // An empty upload still has its one cleared float: it shows as 0.0.
     std::printf("Hello! %f\n", samples[0]);
     genSignal(samples, total, decimation, decimation);
-    reply(client, message, kAckPlayed);
+    reply_played(client, message, end_length);
 }
 
 }  // namespace

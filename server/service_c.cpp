@@ -18,23 +18,29 @@ void upload(int client, unsigned char* message, unsigned length) {
 
     float* samples = alloc_samples(total);
     if (samples == nullptr) {
-        if (drain_upload(client, message, kChunkReceive)) reply(client, message, kAckPlayed);
+        const ssize_t end = drain_upload(client, message, kChunkReceive);
+        if (end > 0) reply_played(client, message, static_cast<size_t>(end));
         return;
     }
     uint32_t stored = 0;
+    size_t end_length = 0;
     for (;;) {
         const ssize_t count = receive_message(client, message, kChunkReceive, MessageKind::Chunk);
         if (count <= 0) {
             std::free(samples);  // the client has gone: nothing is played
             return;
         }
-        if (is_end_marker(message[0])) break;
-        const uint32_t copied = store_chunk(samples, total, stored, message, static_cast<size_t>(count));
+        const size_t got = static_cast<size_t>(count);
+        if (is_end_marker(message[0])) {
+            end_length = got;
+            break;
+        }
+        const uint32_t copied = store_chunk(samples, total, stored, message, got);
         reply(client, message, kAckChunk);
         stored += copied;
     }
     genSignal(samples, total, decimation, decimation);
-    reply(client, message, kAckPlayed);
+    reply_played(client, message, end_length);
 }
 
 }  // namespace

@@ -1,9 +1,10 @@
 // Faults a real link and a real launcher bring to every build: a stream that pauses
-// inside a message while TCP retransmits, and a start with the standard descriptors
-// closed.
+// inside a message while TCP retransmits, an end message written in two pieces, and a
+// start with the standard descriptors closed.
 
 #include <algorithm>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -65,6 +66,82 @@ TEST_P(WaveServerPause, APauseInsideAMessageDoesNotCutIt) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Builds, WaveServerPause, testing::ValuesIn(kBuilds), build_name);
+
+// How a client writes the end of an upload: the marker, then the rest of its padding
+// `gap` later or only once reply 1 came, then a pin command.
+struct EndWrite {
+    const char* name;
+    std::vector<uint8_t> first;   // the marker, maybe with some padding
+    std::vector<uint8_t> second;  // the rest of the padding
+    std::chrono::milliseconds gap;
+    bool after_reply;  // the second write waits for reply 1
+    bool merged;       // the pin command goes in the same write as the second
+    bool no_delay;     // false: Nagle's algorithm holds small writes
+};
+
+const std::vector<uint8_t> kZeros(8, 0);
+
+const EndWrite kEndWrites[] = {
+    {"padding at once", {33}, kZeros, 0ms, false, false, true},
+    {"padding 2 ms later", {33}, kZeros, 2ms, false, false, true},
+    {"padding 20 ms later", {33}, kZeros, 20ms, false, false, true},
+    {"padding at once, Nagle", {33}, kZeros, 0ms, false, false, false},
+    {"padding 2 ms later, Nagle", {33}, kZeros, 2ms, false, false, false},
+    {"padding 20 ms later, Nagle", {33}, kZeros, 20ms, false, false, false},
+    {"padding after the reply", {255}, kZeros, 0ms, true, false, true},
+    {"padding after the reply, with the pins", {255}, kZeros, 0ms, true, true, true},
+    {"part of the padding after the reply, with the pins", {33, 0, 0, 0}, {0, 0, 0, 0, 0}, 0ms, true, true, true},
+    {"padding of other bytes after the reply, with the pins", {33}, std::vector<uint8_t>(8, 0x5A), 0ms, true, true, true},
+    {"whole end message", {33, 0, 0, 0, 0, 0, 0, 0, 0}, {}, 0ms, false, false, true},
+    {"marker alone", {33}, {}, 0ms, false, false, true},
+};
+
+class WaveServerEndPadding : public testing::TestWithParam<Build> {};
+
+TEST_P(WaveServerEndPadding, PaddingWrittenApartIsNotTakenForTheNextCommand) {
+    lay_board();
+    ServerProcess s(GetParam().program);
+    ASSERT_TRUE(s.listening()) << s.err();
+    int clients = 0;
+    for (const EndWrite& w : kEndWrites) {
+        SCOPED_TRACE(w.name);
+        Client c("127.0.0.1", w.no_delay);
+        ASSERT_TRUE(c.connected());
+        clients++;
+        for (uint32_t round = 1; round <= 5; round++) {
+            const std::vector<float> samples = ramp(64, round);
+            c.send_bytes(upload_header(64, 1));
+            ASSERT_EQ(kAck, c.reply());
+            c.send_bytes(chunk(samples, 64));
+            ASSERT_EQ(kAck, c.reply());
+            c.send_bytes(w.first);
+            if (!w.after_reply && !w.second.empty()) {
+                std::this_thread::sleep_for(w.gap);
+                c.send_bytes(w.second);
+            }
+            ASSERT_EQ(1, c.reply()) << "played, round " << round;
+            expect_window(samples);
+            const uint8_t pins = static_cast<uint8_t>(0x11 * round);
+            std::vector<uint8_t> next = set_pins(pins);
+            if (w.after_reply) {
+                if (w.merged) {
+                    next.insert(next.begin(), w.second.begin(), w.second.end());
+                } else {
+                    c.send_bytes(w.second);
+                }
+            }
+            c.send_bytes(next);
+            // Nothing is awaited after a marker that came alone: the reply needs no pause.
+            const auto limit = w.second.empty() ? kQuietTime / 2 : 20000ms;
+            ASSERT_EQ(2, c.reply(limit)) << "pins, round " << round;
+            EXPECT_EQ(pins, pins_now()) << "round " << round;
+        }
+        EXPECT_EQ(-1, c.reply(100ms)) << "a reply too many";
+        hang_up(c, s, clients);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Builds, WaveServerEndPadding, testing::ValuesIn(kBuilds), build_name);
 
 // A session that plays, fails a playback (error lines on standard error) and sets pins;
 // its replies.
