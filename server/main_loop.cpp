@@ -1,5 +1,6 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -8,6 +9,28 @@
 #include "console.h"
 #include "protocol.h"
 #include "service.h"
+
+namespace {
+
+// A client whose network vanished (no FIN) is dropped after this long without an
+// answer, while an idle but live client answers the probes and stays.
+constexpr int kKeepIdle = 10;     // seconds of silence before the first probe
+constexpr int kKeepInterval = 5;  // seconds between probes
+constexpr int kKeepProbes = 3;
+// Probes only run while nothing awaits an acknowledgement; a reply that a vanished
+// client never acknowledges is given up after the same time.
+constexpr unsigned kUnacknowledgedLimit = (kKeepIdle + kKeepInterval * kKeepProbes) * 1000;  // ms
+
+void drop_when_vanished(int client) {
+    const int on = 1;
+    (void)setsockopt(client, SOL_SOCKET, SO_KEEPALIVE, &on, sizeof on);
+    (void)setsockopt(client, IPPROTO_TCP, TCP_KEEPIDLE, &kKeepIdle, sizeof kKeepIdle);
+    (void)setsockopt(client, IPPROTO_TCP, TCP_KEEPINTVL, &kKeepInterval, sizeof kKeepInterval);
+    (void)setsockopt(client, IPPROTO_TCP, TCP_KEEPCNT, &kKeepProbes, sizeof kKeepProbes);
+    (void)setsockopt(client, IPPROTO_TCP, TCP_USER_TIMEOUT, &kUnacknowledgedLimit, sizeof kUnacknowledgedLimit);
+}
+
+}  // namespace
 
 void serve_client(int client, unsigned char* buffer, size_t size) {
     const size_t first = size < kFirstMessageSize ? size : kFirstMessageSize;
@@ -59,6 +82,7 @@ int server_main(int argc, char** argv, unsigned char* buffer, size_t size) {
             return 255;
         }
         std::printf("Accepted!\n");
+        drop_when_vanished(client);
         serve_client(client, buffer, size);
         std::printf("Disconnected!\n");
         close(client);
