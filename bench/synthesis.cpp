@@ -14,7 +14,7 @@
 
 #include "board.h"
 #include "common.h"
-#include "gen_settings.h"
+#include "gen_channels.h"
 #include "gen_synthesis.h"
 #include "generate.h"
 #include "tn_api.h"

@@ -1,8 +1,9 @@
 #include "gen_burst.h"
 
 #include "gen_axi.h"
-#include "gen_settings.h"
+#include "gen_channels.h"
 #include "generate.h"
+#include "log.h"
 #include "saturate.h"
 
 namespace {

@@ -1,5 +1,5 @@
 // Generation mode, bursts, burst levels and triggers of the generator outputs. The
-// settings live in the tables of gen_settings.h; the burst registers are written only
+// settings live in the tables of gen_channels.h; the burst registers are written only
 // while an output is in burst mode.
 #pragma once
 

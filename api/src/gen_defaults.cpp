@@ -5,9 +5,11 @@
 #include "common.h"
 #include "gen_axi.h"
 #include "gen_burst.h"
+#include "gen_channels.h"
 #include "gen_settings.h"
 #include "gen_synthesis.h"
 #include "generate.h"
+#include "log.h"
 #include "saturate.h"
 
 int gen_SetDefaultValues() {

@@ -6,7 +6,7 @@
 
 #include "common.h"
 #include "convert.h"
-#include "gen_settings.h"
+#include "gen_channels.h"
 #include "generate.h"
 #include "log.h"
 #include "saturate.h"

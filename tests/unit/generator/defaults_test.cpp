@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "gen_board.h"
+#include "gen_channels.h"
 #include "gen_settings.h"
 #include "sim_i2c.h"
 #include "tn_api.h"

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "gen_board.h"
+#include "gen_channels.h"
 #include "gen_settings.h"
 #include "hp_models.h"
 #include "sim_i2c.h"

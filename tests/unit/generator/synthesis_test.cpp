@@ -11,7 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "gen_board.h"
-#include "gen_settings.h"
+#include "gen_channels.h"
 #include "gen_synthesis.h"
 #include "tn_api.h"
 
