@@ -26,6 +26,11 @@ inline float ramp_down_value(uint32_t i, uint16_t period) {
     return static_cast<float>(1.0 - std::acos(std::cos(index_value(i) * kPi / period)) / kPi);
 }
 
+// An arbitrary table: all DAC_BUFFER_SIZE samples as stored, times the amplitude.
+void scale_samples(const float* samples, float amplitude, float* table) {
+    for (uint32_t i = 0; i < DAC_BUFFER_SIZE; i++) table[i] = samples[i] * amplitude;
+}
+
 }  // namespace
 
 int synthesis_sin(float amplitude, float* table, uint16_t period) {
@@ -79,7 +84,7 @@ int synthesis_PWM(float amplitude, float duty, float* table, uint16_t period) {
 
 int synthesis_arbitrary(float amplitude, tn_channel_t channel, float* table, uint32_t* length) {
     GEN_CHECK_CHANNEL(channel);
-    for (uint32_t i = 0; i < DAC_BUFFER_SIZE; i++) table[i] = ch_arbitraryData[channel][i] * amplitude;
+    scale_samples(ch_arbitraryData[channel], amplitude, table);
     *length = ch_arb_size[channel];
     return TN_SUCCESS;
 }
@@ -176,70 +181,93 @@ namespace {
 
 constexpr uint16_t kPeriod = DAC_BUFFER_SIZE;
 
-// Builds the output's table from its settings; the kind is one of 0..9.
-void build_table(tn_channel_t channel, float* table) {
+// A float setting compared by its bit pattern: 0.0 and -0.0, or two NaNs, may shape a
+// table differently, so only the same bits count as the same input.
+struct ExactFloat {
+    float value = 0.0f;
+    bool operator==(const ExactFloat& other) const {
+        return std::bit_cast<uint32_t>(value) == std::bit_cast<uint32_t>(other.value);
+    }
+};
+
+// The arbitrary samples a table is made from (none for the other kinds), compared by
+// content: the output's table may be rewritten in place.
+struct ArbitrarySamples {
+    const float* data = nullptr;  // DAC_BUFFER_SIZE samples
+    bool operator==(const ArbitrarySamples& other) const {
+        if (data == nullptr || other.data == nullptr) return data == other.data;
+        return std::memcmp(data, other.data, DAC_BUFFER_SIZE * sizeof(float)) == 0;
+    }
+};
+
+// What the codes of a table are made from, read from the output's settings once: the
+// kind, the settings that kind reads, and the DAC code format. The kept codes are
+// compared with it, and the builder and the conversion read nothing else, so nothing
+// can shape the codes without being part of the comparison. Settings the kind does
+// not read stay 0, so changing them keeps the codes; the phase rotates the codes as
+// they are written and is part of the table only for the sweep.
+struct TableInputs {
+    tn_waveform_t kind = TN_WAVEFORM_SINE;
+    ExactFloat frequency, riseTime, fallTime, duty;
+    ExactFloat sweepStart, sweepEnd, phase;
+    tn_gen_sweep_mode_t sweepMode = TN_GEN_SWEEP_LINEAR;
+    tn_gen_sweep_dir_t sweepDir = TN_GEN_SWEEP_ONE_WAY;
+    uint8_t bits = 0;
+    bool is_signed = false;
+    ArbitrarySamples arbitrary;  // last, so that it is compared only when the rest match
+    bool operator==(const TableInputs&) const = default;
+};
+
+TableInputs table_inputs(tn_channel_t channel, uint8_t bits, bool is_signed) {
+    TableInputs in;
+    in.kind = ch_waveform[channel];
+    in.bits = bits;
+    in.is_signed = is_signed;
+    switch (in.kind) {
+        case TN_WAVEFORM_SQUARE:
+            in.frequency.value = ch_frequency[channel];
+            in.riseTime.value = ch_riseTime[channel];
+            in.fallTime.value = ch_fallTime[channel];
+            break;
+        case TN_WAVEFORM_PWM: in.duty.value = ch_dutyCycle[channel]; break;
+        case TN_WAVEFORM_ARBITRARY: in.arbitrary.data = ch_arbitraryData[channel]; break;
+        case TN_WAVEFORM_SWEEP:
+            in.frequency.value = ch_frequency[channel];
+            in.sweepStart.value = ch_sweepStartFrequency[channel];
+            in.sweepEnd.value = ch_sweepEndFrequency[channel];
+            in.sweepMode = ch_sweepMode[channel];
+            in.sweepDir = ch_sweepDir[channel];
+            in.phase.value = ch_phase[channel];
+            break;
+        default: break;
+    }
+    return in;
+}
+
+// Builds the table from its inputs alone; the kind is one of 0..9.
+void build_table(const TableInputs& in, float* table) {
     constexpr float A = 1.0f;
-    uint32_t length = 0;
-    switch (ch_waveform[channel]) {
+    switch (in.kind) {
         case TN_WAVEFORM_SINE: synthesis_sin(A, table, kPeriod); break;
         case TN_WAVEFORM_SQUARE:
-            synthesis_square(A, ch_frequency[channel], ch_riseTime[channel], ch_fallTime[channel], table, kPeriod);
+            synthesis_square(A, in.frequency.value, in.riseTime.value, in.fallTime.value, table, kPeriod);
             break;
         case TN_WAVEFORM_TRIANGLE: synthesis_triangle(A, table, kPeriod); break;
         case TN_WAVEFORM_RAMP_UP: synthesis_rampUp(A, table, kPeriod); break;
         case TN_WAVEFORM_RAMP_DOWN: synthesis_rampDown(A, table, kPeriod); break;
         case TN_WAVEFORM_DC: synthesis_DC(A, table, kPeriod); break;
         case TN_WAVEFORM_DC_NEG: synthesis_DC_NEG(A, table, kPeriod); break;
-        case TN_WAVEFORM_PWM: synthesis_PWM(A, ch_dutyCycle[channel], table, kPeriod); break;
-        case TN_WAVEFORM_ARBITRARY: synthesis_arbitrary(A, channel, table, &length); break;
+        case TN_WAVEFORM_PWM: synthesis_PWM(A, in.duty.value, table, kPeriod); break;
+        case TN_WAVEFORM_ARBITRARY: scale_samples(in.arbitrary.data, A, table); break;
         case TN_WAVEFORM_SWEEP: {
             // The sweep carries its phase inside the sine instead of rotating the table.
-            const float phaseRadians = static_cast<float>(ch_phase[channel] / 180.0 * kPi);
-            synthesis_sweep(A, ch_frequency[channel], ch_sweepStartFrequency[channel], ch_sweepEndFrequency[channel],
-                            phaseRadians, ch_sweepMode[channel], ch_sweepDir[channel], table, kPeriod);
+            const float phaseRadians = static_cast<float>(in.phase.value / 180.0 * kPi);
+            synthesis_sweep(A, in.frequency.value, in.sweepStart.value, in.sweepEnd.value, phaseRadians, in.sweepMode,
+                            in.sweepDir, table, kPeriod);
             break;
         }
         default: break;
     }
-}
-
-uint32_t bits_of(float value) { return std::bit_cast<uint32_t>(value); }
-
-// What the codes of a table are made from: the kind, the settings that kind reads
-// (bit patterns, so that any change counts), and the DAC code format. Settings the
-// kind does not read stay 0; the phase rotates the codes as they are written and is
-// part of the table only for the sweep. The arbitrary samples are compared apart.
-struct TableInputs {
-    uint32_t kind = 0;
-    uint32_t frequency = 0, riseTime = 0, fallTime = 0, duty = 0;
-    uint32_t sweepStart = 0, sweepEnd = 0, sweepMode = 0, sweepDir = 0, phase = 0;
-    uint32_t bits = 0, is_signed = 0;
-    bool operator==(const TableInputs&) const = default;
-};
-
-TableInputs table_inputs(tn_channel_t channel, uint8_t bits, bool is_signed) {
-    TableInputs in;
-    in.kind = static_cast<uint32_t>(ch_waveform[channel]);
-    in.bits = bits;
-    in.is_signed = is_signed ? 1 : 0;
-    switch (ch_waveform[channel]) {
-        case TN_WAVEFORM_SQUARE:
-            in.frequency = bits_of(ch_frequency[channel]);
-            in.riseTime = bits_of(ch_riseTime[channel]);
-            in.fallTime = bits_of(ch_fallTime[channel]);
-            break;
-        case TN_WAVEFORM_PWM: in.duty = bits_of(ch_dutyCycle[channel]); break;
-        case TN_WAVEFORM_SWEEP:
-            in.frequency = bits_of(ch_frequency[channel]);
-            in.sweepStart = bits_of(ch_sweepStartFrequency[channel]);
-            in.sweepEnd = bits_of(ch_sweepEndFrequency[channel]);
-            in.sweepMode = static_cast<uint32_t>(ch_sweepMode[channel]);
-            in.sweepDir = static_cast<uint32_t>(ch_sweepDir[channel]);
-            in.phase = bits_of(ch_phase[channel]);
-            break;
-        default: break;
-    }
-    return in;
 }
 
 // The codes last made for each output and what they were made from. Rebuilding them
@@ -247,16 +275,24 @@ TableInputs table_inputs(tn_channel_t channel, uint8_t bits, bool is_signed) {
 struct TableCodes {
     bool valid = false;
     TableInputs inputs;
-    float arbitrary[DAC_BUFFER_SIZE];
+    float arbitrary[DAC_BUFFER_SIZE];  // the samples inputs.arbitrary points at, if any
     uint32_t codes[DAC_BUFFER_SIZE];
 };
 
 TableCodes g_tables[2];
 
-bool codes_current(const TableCodes& t, const TableInputs& inputs, tn_channel_t channel) {
-    if (!t.valid || !(t.inputs == inputs)) return false;
-    return ch_waveform[channel] != TN_WAVEFORM_ARBITRARY ||
-           std::memcmp(t.arbitrary, ch_arbitraryData[channel], sizeof t.arbitrary) == 0;
+// Builds and converts the codes and keeps them with a copy of their inputs; the
+// arbitrary samples are copied too, since the output's table may change after.
+void make_codes(TableCodes& t, const TableInputs& inputs) {
+    float table[DAC_BUFFER_SIZE];
+    build_table(inputs, table);
+    cmn_convertNormalisedToCnt(table, t.codes, DAC_BUFFER_SIZE, inputs.bits, inputs.is_signed);
+    t.inputs = inputs;
+    if (inputs.arbitrary.data != nullptr) {
+        std::memcpy(t.arbitrary, inputs.arbitrary.data, sizeof t.arbitrary);
+        t.inputs.arbitrary.data = t.arbitrary;
+    }
+    t.valid = true;
 }
 
 }  // namespace
@@ -274,22 +310,15 @@ int synthesize_signal(tn_channel_t channel) {
     bool is_signed = false;
     const bool format =
         tn_HPGetFastDACBits(&bits) == TN_HP_SUCCESS && tn_HPGetFastDACIsSigned(&is_signed) == TN_HP_SUCCESS;
+    const TableInputs inputs = table_inputs(channel, bits, is_signed);
     if (!format || (channel != TN_CH_1 && channel != TN_CH_2)) {
         // No codes to keep: the register layer refuses the call and says why.
         float table[DAC_BUFFER_SIZE];
-        build_table(channel, table);
+        build_table(inputs, table);
         return generate_writeData(channel, table, start, length);
     }
     TableCodes& t = g_tables[channel];
-    const TableInputs inputs = table_inputs(channel, bits, is_signed);
-    if (!codes_current(t, inputs, channel)) {
-        float table[DAC_BUFFER_SIZE];
-        build_table(channel, table);
-        cmn_convertNormalisedToCnt(table, t.codes, DAC_BUFFER_SIZE, bits, is_signed);
-        if (kind == TN_WAVEFORM_ARBITRARY) std::memcpy(t.arbitrary, ch_arbitraryData[channel], sizeof t.arbitrary);
-        t.inputs = inputs;
-        t.valid = true;
-    }
+    if (!t.valid || !(t.inputs == inputs)) make_codes(t, inputs);
     // Written every time: another program may have changed the memory since.
     return generate_writeCodes(channel, t.codes, start, length);
 }
