@@ -1,7 +1,5 @@
 #include "protocol.h"
 
-#include "console.h"
-
 #include <poll.h>
 #include <sys/socket.h>
 
@@ -13,6 +11,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+
+#include "console.h"
 
 uint32_t wire_u32(const unsigned char* message, size_t length, size_t offset) {
     uint32_t value = 0;
