@@ -1,6 +1,7 @@
 // Loading, writing and resetting the process-wide calibration record.
 #include "calib_lifecycle.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -34,46 +35,60 @@ bool readExact(uint16_t size, bool factory, ZoneBuffer* buf) {
     return buf->data && got == size;
 }
 
+// An erased zone (every byte 0xFF) or a cleared one (every byte 0x00). Any other
+// content is a record, whatever its id: writers store the id a record carries.
+bool isBlank(const uint8_t* bytes, size_t size) {
+    if (bytes[0] != 0x00 && bytes[0] != 0xFF) return false;
+    return std::all_of(bytes, bytes + size, [&](uint8_t b) { return b == bytes[0]; });
+}
+
+// Reads a stored form whole; false when the zone is short or unreadable. Where asked,
+// *blank tells whether the form's bytes are blank rather than a record.
 template <class Form>
-bool readForm(bool factory, Form* form) {
+bool readForm(bool factory, Form* form, bool* blank) {
     ZoneBuffer buf;
     if (!readExact(sizeof(Form), factory, &buf)) return false;
     std::memcpy(form, buf.data, sizeof(Form));
+    if (blank) *blank = isBlank(buf.data, sizeof(Form));
     return true;
 }
 
 // Loads a per-model stored form; 1 with the model's defaults when it cannot be read.
-int loadPerModel(tn_HPeModels_t model, bool factory, tn_calib_params_t* out, bool adjust) {
+// A blank form is not converted when the caller asks about blanks (*blank set).
+int loadPerModel(tn_HPeModels_t model, bool factory, tn_calib_params_t* out, bool adjust, bool* blank) {
     switch (calibFamily(model)) {
         case CalibFamily::TwoInput:
         case CalibFamily::TwoInputNoHv: {
             tn_calib_params_v1_t v1;
-            if (!readForm(factory, &v1)) {
+            if (!readForm(factory, &v1, blank)) {
                 *out = getDefault(model, false);
                 TN_LOG_E("Can't load calibration v1. Set by default.");
                 return TN_CALIB_ERR_NOT_LOADED;
             }
+            if (blank && *blank) return TN_CALIB_SUCCESS;
             *out = calibFamily(model) == CalibFamily::TwoInput ? convertV1toCommon(&v1, adjust)
                                                                : convertV4toCommon(&v1, adjust);
             return TN_CALIB_SUCCESS;
         }
         case CalibFamily::FourInput: {
             tn_calib_params_v2_t v2;
-            if (!readForm(factory, &v2)) {
+            if (!readForm(factory, &v2, blank)) {
                 *out = getDefault(model, false);
                 TN_LOG_E("Can't load calibration v2. Set by default.");
                 return TN_CALIB_ERR_NOT_LOADED;
             }
+            if (blank && *blank) return TN_CALIB_SUCCESS;
             *out = convertV2toCommon(&v2, adjust);
             return TN_CALIB_SUCCESS;
         }
         case CalibFamily::TwoInputAcDc: {
             tn_calib_params_v3_t v3;
-            if (!readForm(factory, &v3)) {
+            if (!readForm(factory, &v3, blank)) {
                 *out = getDefault(model, false);
                 TN_LOG_E("Can't load calibration v3. Set by default.");
                 return TN_CALIB_ERR_NOT_LOADED;
             }
+            if (blank && *blank) return TN_CALIB_SUCCESS;
             *out = convertV3toCommon(&v3, adjust);
             return TN_CALIB_SUCCESS;
         }
@@ -133,9 +148,10 @@ int readZoneHeader(tn_HPeModels_t model, bool factory, tn_calib_params_t* out, t
 
 // Reads the record that a header announces and converts it to the common record,
 // gains not yet recalculated; 1 with the model's defaults when it cannot be read, 3
-// for a per-model header on a model outside the table.
+// for a per-model header on a model outside the table. With `blank` given, a blank
+// per-model zone sets it and converts nothing.
 int readRecord(tn_HPeModels_t model, bool factory, const tn_calib_header_t& header, tn_calib_params_t* out,
-               bool adjust) {
+               bool adjust, bool* blank) {
     if (isUniversalCalib(header.dataStructureId)) {
         const uint16_t n = header.count;
         if (n > kUniversalMaxItems) {
@@ -154,7 +170,7 @@ int readRecord(tn_HPeModels_t model, bool factory, const tn_calib_header_t& head
         tn_eepromUniData_t uni{};
         std::memcpy(&uni, buf.data, size_n);
         *out = convertUniversaltoCommon(model, &uni);
-    } else if (int r = loadPerModel(model, factory, out, adjust)) {
+    } else if (int r = loadPerModel(model, factory, out, adjust, blank)) {
         return r;
     }
     return TN_CALIB_SUCCESS;
@@ -163,12 +179,8 @@ int readRecord(tn_HPeModels_t model, bool factory, const tn_calib_header_t& head
 int readZone(tn_HPeModels_t model, bool factory, tn_calib_params_t* out, bool adjust) {
     tn_calib_header_t header;
     if (int r = readZoneHeader(model, factory, out, &header)) return r;
-    return readRecord(model, factory, header, out, adjust);
+    return readRecord(model, factory, header, out, adjust, nullptr);
 }
-
-// The ids a record is stored under: the per-model forms (read in the form of the
-// board's model, whichever of them the header names) and the universal form.
-bool isRecordId(uint8_t id) { return (id >= 1 && id <= 4) || isUniversalCalib(id); }
 
 // A coefficient wider than its equaliser register is refused there, and the filter
 // would keep whatever it held before; the whole filter takes its default instead.
@@ -208,15 +220,15 @@ tn_calib_params_t defaultsFor(tn_HPeModels_t model, uint8_t id) {
 int calib_InitModelEx(tn_HPeModels_t model, bool factory, tn_calib_params_t* out, bool adjust) {
     tn_calib_header_t header;
     if (int r = readZoneHeader(model, factory, out, &header)) return r;
-    // A zone whose record id names no stored form (erased 0xFF, cleared 0) holds no
-    // record: none of its bytes is a calibration, the filters neither, so the board runs
-    // on its whole default record. A model outside the table has none and is refused below.
-    if (!isRecordId(header.dataStructureId) && calibFamily(model) != CalibFamily::Unknown) {
+    // A blank zone holds no record: none of its bytes is a calibration, the filters
+    // neither, so the board runs on its whole default record.
+    bool blank = false;
+    if (int r = readRecord(model, factory, header, out, adjust, &blank)) return r;
+    if (blank) {
         *out = getDefault(model, false);
         TN_LOG_E("No calibration record in the zone (record id %d). Set by default.", header.dataStructureId);
         return TN_CALIB_SUCCESS;
     }
-    if (int r = readRecord(model, factory, header, out, adjust)) return r;
     // One unusable gain (a value stored for another full scale, a damaged word) must
     // not cost the calibration of the good channels nor reach the sample conversion,
     // where a zero gain is fatal: that entry alone takes the model's default.

@@ -18,8 +18,8 @@ int calib_OperationModel(tn_HPeModels_t* model);
 tn_calib_params_t getDefault(tn_HPeModels_t model, bool bypassFilter);
 
 // Loads a zone into *out. 1 with the model's defaults when it cannot be read; 0 with the
-// whole defaults when it holds no record (no known record id), and 0 with each unusable
-// gain or filter replaced by its default otherwise.
+// whole defaults when it is blank (every byte of the model's stored form 0xFF, or every
+// one 0x00), and 0 with each unusable gain or filter replaced by its default otherwise.
 int calib_InitModelEx(tn_HPeModels_t model, bool factory, tn_calib_params_t* out, bool adjust);
 int calib_InitModel(tn_HPeModels_t model, bool factory, bool adjust);
 int calib_Init(bool factory);

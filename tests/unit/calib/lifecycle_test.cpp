@@ -173,6 +173,15 @@ TEST(CalibLoad, UnreadableRecordsFallBackToDefaults) {
             expect_record_eq(defaults_of(c.model), tn_GetCalibrationSettings());
         });
     }
+    // A blank zone is one only whole: cut short, it is as unreadable as a record.
+    EXPECT_IN_CHILD({
+        board(8, {}, {});
+        ASSERT_EQ(0, ::truncate(boardsim::kEeprom, off_t(0x1C00 + 150)));
+        Stderr err;
+        EXPECT_EQ(TN_CALIB_ERR_NOT_LOADED, calib_Init(true));
+        EXPECT_EQ((Lines{"E Can't load calibration v2. Set by default."}), err.take());
+        expect_record_eq(defaults_of(8), tn_GetCalibrationSettings());
+    });
     EXPECT_IN_CHILD({
         const img::Record r = img::default_universal_record(0);
         std::vector<uint8_t> image = img::universal_image(6, 0, img::universal_items(0, r));
@@ -395,32 +404,37 @@ void expect_init_loads_filters(int model, const tn_calib_params_t& want) {
     EXPECT_EQ(TN_SUCCESS, tn_Release());
 }
 
-// A zone whose record id names no stored form holds no record, only blank bytes: the
-// board runs on the model's whole default record, filters included, and says so once.
+// A blank zone (every byte of the model's stored form 0xFF, or every one 0x00) holds
+// no record: the board runs on the model's whole default record, filters included, and
+// says so once. Bytes past the form do not count.
 struct NoRecordCase {
     const char* name;
     int model;
     bool factory;
-    std::vector<uint8_t> zone;  // empty: erased
+    std::vector<uint8_t> zone;  // laid over an erased EEPROM; empty: erased
     uint8_t id;
 };
 
-std::vector<uint8_t> with_id(std::vector<uint8_t> image, uint8_t id) {
-    image[0] = id;
+std::vector<uint8_t> with_byte(std::vector<uint8_t> image, size_t at, uint8_t value) {
+    image[at] = value;
     return image;
 }
 
-TEST(CalibLoad, ZoneWithoutARecordLoadsTheWholeDefaultRecord) {
+TEST(CalibLoad, BlankZoneLoadsTheWholeDefaultRecord) {
+    const std::vector<uint8_t> zeros(256, 0);
     const NoRecordCase cases[] = {
         {"erased V1", 0, false, {}, 0xFF},
         {"erased V4", 4, false, {}, 0xFF},
         {"erased V2", 8, false, {}, 0xFF},
-        {"all-zero V2", 10, false, std::vector<uint8_t>(256, 0), 0},
         {"erased V3", 15, false, {}, 0xFF},
-        {"all-zero V1", 17, false, std::vector<uint8_t>(256, 0), 0},
+        {"all-zero V1", 17, false, zeros, 0},
+        {"all-zero V4", 3, false, zeros, 0},
+        {"all-zero V2", 10, false, zeros, 0},
+        {"all-zero V3", 13, false, zeros, 0},
         // The factory zone loads with the full-scale adjustment, which no blank value passes.
         {"erased factory V2", 9, true, {}, 0xFF},
-        {"record id of no form", 0, false, with_id(img::v1_image(distinct_record(0, false)), 7), 7},
+        {"erased V1 but the byte after its form", 0, false, with_byte(std::vector<uint8_t>(125, 0xFF), 124, 0), 0xFF},
+        {"all-zero V3 form, erased after it", 12, false, std::vector<uint8_t>(104, 0), 0},
     };
     for (const NoRecordCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -447,6 +461,126 @@ TEST(CalibLoad, ZoneWithoutARecordLoadsTheWholeDefaultRecord) {
                 expect_filter_eq(want.fast_adc_filter_1_20[ch], f, "1:20", ch);
             }
             if (!c.factory) expect_init_loads_filters(c.model, want);
+        });
+    }
+}
+
+// Writers store whatever id a record carries, and a zone that is not blank loads in
+// the model's form whatever its id says (universal ids 5 and 6 aside).
+struct UnusualIdCase {
+    const char* name;
+    int model;
+    uint8_t id;
+};
+
+TEST(CalibLoad, ARecordLoadsInTheModelsFormWhateverItsId) {
+    const UnusualIdCase cases[] = {
+        {"V1 id 0", 0, 0},     {"V1 id 7", 0, 7},     {"V1 id 200", 0, 200}, {"V1 id 255", 0, 255},
+        {"V4 id 0", 3, 0},     {"V2 id 0", 8, 0},     {"V2 id 255", 10, 255}, {"V3 id 255", 12, 255},
+    };
+    for (const UnusualIdCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_IN_CHILD({
+            img::Record r = distinct_record(c.model, false);
+            r.id = c.id;
+            r.adc_1_1[0] = {uint32_t(1.1 * img::kScale20V), 42};
+            r.filter_1_1[0].aa = 32000;
+            board(c.model, img::per_model_image(c.model, r));
+            Stderr err;
+            EXPECT_EQ(TN_CALIB_SUCCESS, tn_CalibInit());
+            EXPECT_EQ(Lines{}, err.take());
+            const tn_calib_params_t want = expected(c.model, as_read(c.model, r), form_scales(c.model), false, true);
+            expect_record_eq(want, tn_GetCalibrationSettings());
+
+            double gain = 0;
+            int offset = 0;
+            EXPECT_EQ(TN_CALIB_SUCCESS, tn_CalibGetFastADCCalibValue(TN_CH_1_CALIB, TN_DC_CALIB, &gain, &offset));
+            EXPECT_NEAR(1.1, gain, 1e-8);
+            EXPECT_EQ(42, offset);
+            channel_filter_t f{};
+            EXPECT_EQ(TN_CALIB_SUCCESS, tn_CalibGetFastADCFilter(TN_CH_1_CALIB, &f));
+            expect_filter_eq(want.fast_adc_filter_1_1[0], f, "1:1");
+            if (img::form_id(c.model) != 2) {  // V3 stores no filters
+                EXPECT_EQ(32000u, f.aa);
+            }
+            uint8_t version = 9;
+            EXPECT_EQ(TN_CALIB_SUCCESS, tn_GetCalibrationVersion(&version));
+            EXPECT_EQ(c.id, version);
+            expect_init_loads_filters(c.model, want);
+        });
+    }
+}
+
+// A record loaded with id 0 and written back keeps its id, and the next process loads
+// what was written.
+TEST(CalibLoad, ARecordOfIdZeroWrittenBackLoadsInTheNextProcess) {
+    img::Record r = distinct_record(0, false);
+    r.id = 0;
+    EXPECT_IN_CHILD({
+        board(0, img::v1_image(r));
+        ASSERT_EQ(TN_CALIB_SUCCESS, tn_CalibInit());
+        tn_calib_params_t p = tn_GetCalibrationSettings();
+        p.fast_adc_1_1[0].gainCalc = 1.2;
+        EXPECT_EQ(TN_CALIB_SUCCESS, tn_CalibrationWriteParams(p, false));
+    });
+    EXPECT_IN_CHILD({
+        Stderr err;
+        EXPECT_EQ(TN_CALIB_SUCCESS, tn_CalibInit());
+        EXPECT_EQ(Lines{}, err.take());
+        const tn_calib_params_t p = tn_GetCalibrationSettings();
+        EXPECT_EQ(0, p.dataStructureId);
+        EXPECT_EQ(r.wp + 1, p.wpCheck);
+        double gain = 0;
+        int offset = 0;
+        EXPECT_EQ(TN_CALIB_SUCCESS, tn_CalibGetFastADCCalibValue(TN_CH_1_CALIB, TN_DC_CALIB, &gain, &offset));
+        EXPECT_NEAR(1.2, gain, 1e-8);
+        EXPECT_EQ(r.adc_1_1[0].offset, offset);
+        EXPECT_EQ(r.adc_1_1[1].offset, p.fast_adc_1_1[1].offset);
+    });
+}
+
+// A zone blank but for one byte is a record: each of its unusable entries and filters
+// takes its default on its own, with its line.
+struct AlmostBlankCase {
+    const char* name;
+    int model;
+    uint8_t fill;
+    size_t at;  // the one byte that differs
+    uint8_t value;
+};
+
+TEST(CalibLoad, ZoneBlankButForOneByteLoadsByModel) {
+    const AlmostBlankCase cases[] = {
+        {"erased V1 with id 1", 0, 0xFF, 0, 1},
+        {"erased V2, one filter byte cleared", 8, 0xFF, 0x60, 0},
+        {"all-zero V3 with a write counter", 12, 0x00, 1, 7},
+        {"all-zero V4, one offset byte set", 3, 0x00, 0x18, 5},
+    };
+    for (const AlmostBlankCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_IN_CHILD({
+            std::vector<uint8_t> zone(256, c.fill);
+            zone[c.at] = c.value;
+            board(c.model, zone);
+            const uint32_t word = c.fill == 0xFF ? 0xFFFFFFFFu : 0u;
+            // Every used gain is unusable: all entries take their defaults.
+            Lines log;
+            for (const Slot& s : used_slots(c.model))
+                log.push_back(invalid_gain_line(s, word, slot_scale(c.model, false, s)));
+            log.push_back("E Cannot correctly recalculate gain on calibration.");
+            tn_calib_params_t want = as_stored_header(defaults_of(c.model), zone[0], zone[1]);
+            if (img::form_id(c.model) == 3 && word != 0) {
+                // Four-input records always carry filters; erased words do not fit.
+                for (const char* range : {"1:1", "1:20"})
+                    for (int ch = 1; ch <= 4; ++ch)
+                        log.push_back("E Invalid filter of channel " + std::to_string(ch) + ", range " + range +
+                                      ". Set by default.");
+            }
+            Stderr err;
+            EXPECT_EQ(TN_CALIB_SUCCESS, tn_CalibInit());
+            EXPECT_EQ(log, err.take());
+            expect_record_eq(want, tn_GetCalibrationSettings());
+            expect_init_loads_filters(c.model, want);
         });
     }
 }
