@@ -45,7 +45,7 @@ void serve_client(int client, unsigned char* buffer, size_t size) {
 int server_main(int argc, char** argv, unsigned char* buffer, size_t size) {
     (void)argv;
     // First of all: a launcher may have closed the standard descriptors.
-    console_init();
+    if (!console_init()) return 255;
     if (argc < 2) {
         std::fprintf(stderr, "Invalid argc!\n");
         return 255;

@@ -1,6 +1,6 @@
 // Faults a real link and a real launcher bring to every build: a stream that pauses
 // inside a message while TCP retransmits, an end message written in two pieces, and a
-// start with the standard descriptors closed.
+// start with the standard descriptors closed, with or without "/dev/null".
 
 #include <algorithm>
 #include <string>
@@ -203,5 +203,24 @@ TEST_P(WaveServerClosedStreams, ServesAsUsualWithNoStandardDescriptors) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Builds, WaveServerClosedStreams, testing::ValuesIn(kBuilds), build_name);
+
+class WaveServerNoDevNull : public testing::TestWithParam<Build> {};
+
+// Where "/dev/null" cannot be opened, a closed standard descriptor stays closed: the
+// server must end before a socket or device takes its number.
+TEST_P(WaveServerNoDevNull, EndsBeforeListening) {
+    for (const bool keep_output : {false, true}) {
+        SCOPED_TRACE(keep_output ? "descriptor 0 closed" : "descriptors 0 to 2 closed");
+        std::string err;
+        bool listened = true;
+        EXPECT_EQ(255, ServerProcess::run_without_dev_null(GetParam().program, {"run"}, keep_output, &err, &listened));
+        EXPECT_FALSE(listened);
+        if (keep_output) {
+            EXPECT_EQ("Cannot open /dev/null for descriptor 0: No such file or directory\n", err);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Builds, WaveServerNoDevNull, testing::ValuesIn(kBuilds), build_name);
 
 }  // namespace

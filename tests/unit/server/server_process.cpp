@@ -10,6 +10,7 @@
 #include <signal.h>
 #include <linux/sockios.h>
 #include <sys/ioctl.h>
+#include <sys/mount.h>
 #include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
@@ -47,8 +48,10 @@ std::string slurp(const std::string& path) {
 }
 
 // Forks and execs launcher + program + args with stdout on `out_fd` and stderr into
-// `err_path`; with `out_fd` -1, with no descriptor open at all.
-pid_t spawn(const std::string& program, const std::vector<std::string>& args, int out_fd, const std::string& err_path) {
+// `err_path`; with `out_fd` -1, with no descriptor open at all. `before_exec` runs in
+// the child once its descriptors are set.
+pid_t spawn(const std::string& program, const std::vector<std::string>& args, int out_fd, const std::string& err_path,
+            void (*before_exec)() = nullptr) {
     std::vector<std::string> words = launcher();
     words.push_back(program);
     words.insert(words.end(), args.begin(), args.end());
@@ -70,6 +73,7 @@ pid_t spawn(const std::string& program, const std::vector<std::string>& args, in
             dup2(err, 2);
             for (int fd = 3; fd < 1024; fd++) close(fd);
         }
+        if (before_exec) before_exec();
         execvp(argv[0], argv.data());
         _exit(127);
     }
@@ -234,6 +238,56 @@ int ServerProcess::run_to_end(const std::string& program, std::vector<std::strin
     waitpid(pid, &status, 0);
     *out = slurp(out_path);
     *err = slurp(err_path);
+    unlink(out_path.c_str());
+    unlink(err_path.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+namespace {
+
+// Exit status of a child whose "/dev/null" could not be hidden.
+constexpr int kNotHidden = 125;
+
+// In the child: a mount namespace of its own whose /dev is empty, so "/dev/null" is
+// missing for it alone.
+void hide_dev() {
+    if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+        mount("tmpfs", "/dev", "tmpfs", 0, "mode=0755") != 0)
+        _exit(kNotHidden);
+}
+
+}  // namespace
+
+int ServerProcess::run_without_dev_null(const std::string& program, std::vector<std::string> args, bool keep_output,
+                                        std::string* err, bool* listened) {
+    private_network();
+    const std::string out_path = temp_path("out");
+    const std::string err_path = temp_path("err");
+    pid_t pid = -1;
+    if (keep_output) {
+        const int out_fd = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        pid = spawn(program, args, out_fd, err_path, [] {
+            hide_dev();
+            close(0);
+        });
+        close(out_fd);
+    } else {
+        pid = spawn(program, args, -1, err_path, hide_dev);
+    }
+    *listened = false;
+    int status = 0;
+    const auto deadline = std::chrono::steady_clock::now() + 60s;
+    for (;;) {
+        if (waitpid(pid, &status, WNOHANG) == pid) break;
+        *listened = port_listening();
+        if (*listened || std::chrono::steady_clock::now() >= deadline) {
+            kill(pid, SIGKILL);
+            waitpid(pid, &status, 0);
+            break;
+        }
+        std::this_thread::sleep_for(20ms);
+    }
+    *err = keep_output ? slurp(err_path) : "";
     unlink(out_path.c_str());
     unlink(err_path.c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);

@@ -51,6 +51,12 @@ public:
     // Runs a program to its end; its exit status, with the outputs collected.
     static int run_to_end(const std::string& program, std::vector<std::string> args, std::string* out,
                           std::string* err);
+    // Runs a program where "/dev/null" is missing (a mount namespace of its own with an
+    // empty /dev), with descriptors 0 to 2 closed, or only 0 closed and standard error
+    // collected in *err when `keep_output`. Waits until it ends, or kills it once it
+    // listens (*listened); its exit status.
+    static int run_without_dev_null(const std::string& program, std::vector<std::string> args, bool keep_output,
+                                    std::string* err, bool* listened);
 
 private:
     bool start(const std::string& program, const std::vector<std::string>& args);
