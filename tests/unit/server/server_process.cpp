@@ -80,6 +80,9 @@ pid_t spawn(const std::string& program, const std::vector<std::string>& args, in
     return pid;
 }
 
+// A reaped child's status as a shell gives it.
+int exit_status(int status) { return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status); }
+
 std::string temp_path(const char* tag) {
     static int serial = 0;
     return "/tmp/wave_server_" + std::to_string(getpid()) + "_" + tag + std::to_string(++serial);
@@ -240,7 +243,7 @@ int ServerProcess::run_to_end(const std::string& program, std::vector<std::strin
     *err = slurp(err_path);
     unlink(out_path.c_str());
     unlink(err_path.c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    return exit_status(status);
 }
 
 namespace {
@@ -261,11 +264,11 @@ void hide_dev() {
 int ServerProcess::run_without_dev_null(const std::string& program, std::vector<std::string> args, bool keep_output,
                                         std::string* err, bool* listened) {
     private_network();
-    const std::string out_path = temp_path("out");
     const std::string err_path = temp_path("err");
     pid_t pid = -1;
     if (keep_output) {
-        const int out_fd = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        // Opened here, where "/dev/null" is still there.
+        const int out_fd = open("/dev/null", O_WRONLY);
         pid = spawn(program, args, out_fd, err_path, [] {
             hide_dev();
             close(0);
@@ -288,9 +291,8 @@ int ServerProcess::run_without_dev_null(const std::string& program, std::vector<
         std::this_thread::sleep_for(20ms);
     }
     *err = keep_output ? slurp(err_path) : "";
-    unlink(out_path.c_str());
     unlink(err_path.c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    return exit_status(status);
 }
 
 bool port_listening() {
