@@ -970,6 +970,8 @@ int tn_AcqGetDataWithCorrection(uint32_t pos, uint32_t *size, int32_t offset, bu
 int tn_AcqAxiGetMemoryRegion(uint32_t *start, uint32_t *size);
 int tn_AcqAxiSetBufferSamples(tn_channel_t channel, uint32_t address, uint32_t samples);
 int tn_AcqAxiSetBufferBytes(tn_channel_t channel, uint32_t address, uint32_t size);
+/* Switching on releases the channel's previous ring first; a refused switch-on then
+ * leaves the channel's DMA off. */
 int tn_AcqAxiEnable(tn_channel_t channel, bool enable);
 int tn_AcqAxiGetBufferFillState(tn_channel_t channel, bool *state);
 int tn_AcqAxiSetDecimationFactor(uint32_t decimation);

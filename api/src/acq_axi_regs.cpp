@@ -138,6 +138,14 @@ int write_enable(int ch, volatile osc_control_s* block, uint32_t value, const ch
     return cmn_SetValue(reg_of(block, kChannels[ch].enable), value, kEnableMask, &current);
 }
 
+// A switch-on refused after the old reservation went: index 0 and the enable bit
+// cleared, as a switch-off leaves them; the refusal's status is what the caller gets.
+int switch_off_after(int ch, volatile osc_control_s* block, int status, const char* sig) {
+    osc_axi_mem_reserved_index[ch] = 0;
+    write_enable(ch, block, 0, sig);
+    return status;
+}
+
 int enable(int ch, bool on, const char* sig) {
     volatile osc_control_s* block = nullptr;
     int status = block_of(ch, &block);
@@ -167,7 +175,9 @@ int enable(int ch, bool on, const char* sig) {
         return status;
     }
     axi_releaseMemory(index);
-    if (ch_addr_start > ch_addr_end) return TN_ERR_OUT_OF_RANGE;
+    // From here the channel holds no memory: a refusal leaves its DMA off, so that the
+    // FPGA never writes into memory another ring may now reserve.
+    if (ch_addr_start > ch_addr_end) return switch_off_after(ch, block, TN_ERR_OUT_OF_RANGE, sig);
     // The manager maps whole pages from a page-aligned start, so the high - low bytes
     // asked for also cover the ring's last 8-byte word.
     uint64_t new_index = 0;
@@ -175,7 +185,7 @@ int enable(int ch, bool on, const char* sig) {
     if (status != TN_SUCCESS) {
         AXI_LOG_E(sig, "%s returned \"%s\"\n", "axi_reserveMemory(ch_addr_start, ch_addr_end - ch_addr_start, &index)",
                   tn_GetError(status));
-        return status;
+        return switch_off_after(ch, block, status, sig);
     }
     index = new_index;
     return write_enable(ch, block, 1, sig);

@@ -184,6 +184,75 @@ ACQ_BOARD_TEST(AxiEnable, RefusedSwitchOnLeavesTheBitClear) {
     EXPECT_EQ(0u, osc_axi_mem_reserved_index[1]);
 }
 
+// A switch-on refused once the channel's old reservation is gone leaves its DMA off, so
+// that the FPGA never writes into memory the channel no longer holds. Every channel
+// letter, on at its own ring (rings 16 pages apart), then switched on again after a
+// re-placement; the next channel is on at its own ring throughout.
+ACQ_BOARD_TEST_4CH(AxiEnable, RefusedSwitchOnOfARunningChannelTurnsItOff) {
+    constexpr uint32_t kRing = 64;
+    const auto ring_at = [](int ch) { return R + static_cast<uint32_t>(ch) * 0x10000; };
+    const struct {
+        const char* what;
+        int status;
+        uint32_t (*place)(uint32_t own, uint32_t other);
+        uint32_t samples;
+        const char* message;  // the switch-on's own line ("": none)
+    } cases[] = {
+        {"ring moved 8 bytes on", TN_ERR_MEM_MAP, [](uint32_t own, uint32_t) { return own + 8; }, kRing,
+         "axi_reserveMemory(ch_addr_start, ch_addr_end - ch_addr_start, &index) returned \""},
+        {"onto the next channel's ring", -1, [](uint32_t, uint32_t other) { return other; }, kRing,
+         "axi_reserveMemory(ch_addr_start, ch_addr_end - ch_addr_start, &index) returned \""},
+        {"empty ring: low above high", TN_ERR_OUT_OF_RANGE, [](uint32_t own, uint32_t) { return own; }, 0, ""},
+        {"valid re-placement", TN_SUCCESS, [](uint32_t own, uint32_t) { return own + 0x1000; }, kRing, ""},
+    };
+    for (int ch = 0; ch < 4; ++ch) {
+        const auto channel = static_cast<tn_channel_t>(ch);
+        const int next = (ch + 1) % 4;
+        const auto next_channel = static_cast<tn_channel_t>(next);
+        for (const auto& c : cases) {
+            SCOPED_TRACE(testing::Message() << "channel " << ch + 1 << ": " << c.what);
+            std::vector<uint16_t> marks(kRing);
+            for (uint32_t k = 0; k < kRing; ++k) marks[k] = static_cast<uint16_t>(100 * (ch + 1) + k);
+            ASSERT_EQ(TN_SUCCESS, tn_AcqAxiSetBufferSamples(next_channel, ring_at(next), kRing));
+            ASSERT_EQ(TN_SUCCESS, tn_AcqAxiEnable(next_channel, true));
+            ASSERT_EQ(TN_SUCCESS, tn_AcqAxiSetBufferSamples(channel, ring_at(ch), kRing));
+            ASSERT_EQ(TN_SUCCESS, tn_AcqAxiEnable(channel, true));
+
+            const uint32_t at = c.place(ring_at(ch), ring_at(next));
+            ASSERT_EQ(TN_SUCCESS, tn_AcqAxiSetBufferSamples(channel, at, c.samples));
+            acqdma::write_ring(at, marks);
+            acqdma::write_ring(ring_at(next), std::vector<uint16_t>(kRing, 7));  // after: `at` may lie on it
+            std::string err;
+            EXPECT_EQ(c.status, with_stderr(&err, [&] { return tn_AcqAxiEnable(channel, true); }));
+            if (*c.message != '\0') {
+                EXPECT_TRUE(has(err, c.message)) << err;
+            }
+
+            std::vector<int16_t> out(kRing, -1);
+            uint32_t n = kRing;
+            const int read = with_stderr(&err, [&] { return tn_AcqAxiGetDataRaw(channel, 0, &n, out.data()); });
+            if (c.status == TN_SUCCESS) {
+                EXPECT_EQ(1u, axi_reg(ch, &AxiRegs::enable));
+                EXPECT_NE(0u, osc_axi_mem_reserved_index[ch]);
+                ASSERT_EQ(TN_SUCCESS, read) << err;
+                EXPECT_EQ(static_cast<int16_t>(100 * (ch + 1)), out[0]);
+                EXPECT_EQ(static_cast<int16_t>(100 * (ch + 1) + kRing - 1), out[kRing - 1]);
+            } else {
+                EXPECT_EQ(0u, axi_reg(ch, &AxiRegs::enable));
+                EXPECT_EQ(0u, osc_axi_mem_reserved_index[ch]);
+                EXPECT_EQ(TN_ERR_OUT_OF_RANGE, read);
+                EXPECT_TRUE(has(err, "Buffer for channel " + std::to_string(ch + 1) + " not mapped")) << err;
+            }
+            // The next channel keeps its ring, on and reading.
+            EXPECT_EQ(1u, axi_reg(next, &AxiRegs::enable));
+            ASSERT_EQ(TN_SUCCESS, tn_AcqAxiGetDataRaw(next_channel, 0, &n, out.data()));
+            EXPECT_EQ(7, out[0]);
+            ASSERT_EQ(TN_SUCCESS, tn_AcqAxiEnable(channel, false));
+            ASSERT_EQ(TN_SUCCESS, tn_AcqAxiEnable(next_channel, false));
+        }
+    }
+}
+
 // ---- Pointers, fill state ------------------------------------------------------------
 
 ACQ_BOARD_TEST(AxiState, WritePointersAreSamplePositionsFromLow) {
