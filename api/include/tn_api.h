@@ -1078,7 +1078,8 @@ int tn_GenGetAmp(tn_channel_t channel, float *amplitude);
 int tn_GenOffset(tn_channel_t channel, float offset);
 int tn_GenGetOffset(tn_channel_t channel, float *offset);
 
-/* Frequencies in Hz, 0 to half the fast DAC rate. FreqDirect keeps the sample table. [DAC] */
+/* Frequencies in Hz, 0 to half the fast DAC rate (-0.0 is taken as 0). FreqDirect keeps
+ * the sample table. [DAC] */
 int tn_GenFreq(tn_channel_t channel, float frequency);
 int tn_GenFreqDirect(tn_channel_t channel, float frequency);
 int tn_GenGetFreq(tn_channel_t channel, float *frequency);

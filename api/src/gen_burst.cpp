@@ -1,10 +1,12 @@
 #include "gen_burst.h"
 
+#include <climits>
+#include <cmath>
+
 #include "gen_axi.h"
 #include "gen_channels.h"
 #include "generate.h"
 #include "log.h"
-#include "saturate.h"
 
 namespace {
 
@@ -97,9 +99,10 @@ int gen_setBurstPeriod(tn_channel_t channel, uint32_t period) {
         n = samples;
         rate = static_cast<float>(tn_HPGetBaseFastDACSpeedHzOrDefault() / decimation);
     }
-    // Frequency 0 gives an infinite burst, which saturates at the int range.
-    const int burst =
-        sat_cast<int>(n / static_cast<double>(rate) * static_cast<double>(ch_burstCount[channel]) * 1000000.0);
+    // A length beyond the int range on either side, as the infinite burst of frequency
+    // 0, counts as the longest: the gap below must never wrap.
+    const double length = n / static_cast<double>(rate) * static_cast<double>(ch_burstCount[channel]) * 1000000.0;
+    const int burst = std::fabs(length) < 2147483648.0 ? static_cast<int>(length) : INT_MAX;
 
     // The period is raised to the burst length but kept within the accepted range, so
     // that re-running this rule with the stored period (frequency and count setters,

@@ -30,17 +30,21 @@ int resynthesise(tn_channel_t channel) {
 float load_factor(tn_channel_t channel) { return ch_load_mode[channel] == TN_GEN_LOAD_50_OHM ? 2.0f : 1.0f; }
 
 // Frequency limits: 0 to half the DAC base rate (NaN refused). Writes the base rate.
-int check_frequency(float frequency, uint32_t* baseRate) {
+// -0.0 passes as 0 and is stored as +0.0, so that the period, the edge bounds and the
+// burst length derived from it are +inf, as for 0, and not -inf.
+int check_frequency(float& frequency, uint32_t* baseRate) {
     if (tn_HPGetBaseFastDACSpeedHz(baseRate) != TN_HP_SUCCESS) return -1;
     if (!std::isfinite(frequency) || frequency < 0.0f || frequency > static_cast<float>(*baseRate >> 1)) {
         return TN_ERR_OUT_OF_RANGE;
     }
+    if (frequency == 0.0f) frequency = 0.0f;
     return TN_SUCCESS;
 }
 
 }  // namespace
 
-// Refuses a frequency outside the limits; the log line names the calling setter.
+// Refuses a frequency outside the limits (and takes -0.0 as 0); the log line names
+// the calling setter.
 #define GEN_CHECK_FREQUENCY(frequency, baseRate)                     \
     do {                                                             \
         const int gen_check_ = check_frequency(frequency, &baseRate); \

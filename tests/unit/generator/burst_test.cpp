@@ -11,6 +11,7 @@
 #include "gen_axi.h"
 #include "gen_board.h"
 #include "gen_burst.h"
+#include "gen_channels.h"
 #include "tn_api.h"
 
 namespace {
@@ -186,6 +187,12 @@ TEST(GenBurst, RaisedPeriodStaysWithinItsRange) {
         // Back to a short burst: the stored period stays, the gap reappears.
         ASSERT_EQ(TN_SUCCESS, tn_GenFreq(TN_CH_1, 1000.0f));
         EXPECT_EQ(GEN_BURST_PERIOD_MAX - 2000, reg(kBurstDelay[0]));
+        // A burst infinite the other way (a stored -0.0 Hz, which no setter leaves) is
+        // the longest too: no gap, rather than one wrapped past the period range.
+        ch_frequency[0] = -0.0f;
+        ASSERT_EQ(TN_SUCCESS, tn_GenBurstPeriod(TN_CH_1, 1000));
+        EXPECT_EQ(GEN_BURST_PERIOD_MAX, stored_period());
+        EXPECT_EQ(0u, reg(kBurstDelay[0]));
     });
 }
 

@@ -2,6 +2,7 @@
 // model, the load mode, the gain relay, the frequency and shape limits (NaN and
 // infinities included), the rise and fall bounds and the arbitrary table.
 
+#include <bit>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -11,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "gen_board.h"
+#include "gen_burst.h"
 #include "gen_channels.h"
 #include "gen_settings.h"
 #include "hp_models.h"
@@ -328,6 +330,81 @@ TEST(GenFrequency, LimitsFollowTheBaseRate) {
         EXPECT_EQ(0u, reg(kStepLower[1]));
         EXPECT_EQ(mem, sample_memory(1));
     });
+}
+
+// What a frequency leaves behind on one output: stored values as bit patterns (so that
+// -0.0 and +0.0 differ), the burst period, the edge bounds and times, its registers.
+struct OutputState {
+    std::vector<uint32_t> values;
+    std::vector<uint32_t> registers;
+    std::vector<uint32_t> samples;
+};
+
+OutputState output_state(tn_channel_t ch) {
+    OutputState s;
+    float f = 0;
+    const auto bits = [&](int status) {
+        EXPECT_EQ(TN_SUCCESS, status);
+        s.values.push_back(std::bit_cast<uint32_t>(f));
+    };
+    bits(tn_GenGetFreq(ch, &f));
+    bits(tn_GenGetSweepStartFreq(ch, &f));
+    bits(tn_GenGetSweepEndFreq(ch, &f));
+    bits(gen_getRiseFallMin(ch, &f));
+    bits(gen_getRiseFallMax(ch, &f));
+    bits(tn_GenGetRiseTime(ch, &f));
+    bits(tn_GenGetFallTime(ch, &f));
+    uint32_t period = 0;
+    EXPECT_EQ(TN_SUCCESS, tn_GenGetBurstPeriod(ch, &period));
+    s.values.push_back(period);
+    for (const uint32_t* r : {kWrap, kStep, kStepLower, kBurstCycles, kBurstReps, kBurstDelay}) {
+        s.registers.push_back(reg(r[ch]));
+    }
+    s.samples = sample_memory(ch);
+    return s;
+}
+
+void expect_same_outputs() {
+    const OutputState one = output_state(TN_CH_1);
+    const OutputState two = output_state(TN_CH_2);
+    EXPECT_EQ(one.values, two.values);
+    EXPECT_EQ(one.registers, two.registers);
+    EXPECT_TRUE(one.samples == two.samples);
+}
+
+// -0.0 is accepted as 0 is, and gives what 0 gives: +0.0 read back, an infinite burst
+// that leaves no gap (the delay never beyond the longest period), infinite edge bounds.
+// Output 1 takes +0.0 and output 2 -0.0, both in burst mode with a period of 1000 us;
+// a burst count set afterwards re-runs the burst rule on the stored frequency.
+TEST(GenFrequency, MinusZeroIsZero) {
+    const ChannelCall setters[] = {
+        {"tn_GenFreq", [](tn_channel_t ch) { return tn_GenFreq(ch, ch == TN_CH_1 ? 0.0f : -0.0f); }},
+        {"tn_GenFreqDirect", [](tn_channel_t ch) { return tn_GenFreqDirect(ch, ch == TN_CH_1 ? 0.0f : -0.0f); }},
+        {"tn_GenSweepStartFreq",
+         [](tn_channel_t ch) { return tn_GenSweepStartFreq(ch, ch == TN_CH_1 ? 0.0f : -0.0f); }},
+        {"tn_GenSweepEndFreq", [](tn_channel_t ch) { return tn_GenSweepEndFreq(ch, ch == TN_CH_1 ? 0.0f : -0.0f); }},
+    };
+    for (const ChannelCall& setter : setters) {
+        SCOPED_TRACE(setter.name);
+        EXPECT_IN_CHILD({
+            map_generator(0);
+            for (tn_channel_t ch : {TN_CH_1, TN_CH_2}) {
+                ASSERT_EQ(TN_SUCCESS, tn_GenFreq(ch, 1000.0f));
+                ASSERT_EQ(TN_SUCCESS, tn_GenBurstPeriod(ch, 1000));
+                ASSERT_EQ(TN_SUCCESS, tn_GenMode(ch, TN_GEN_MODE_BURST));
+                ASSERT_EQ(TN_SUCCESS, setter.call(ch));
+            }
+            expect_same_outputs();
+            EXPECT_LE(reg(kBurstDelay[1]), GEN_BURST_PERIOD_MAX);
+            float f = -1;
+            ASSERT_EQ(TN_SUCCESS, gen_getRiseFallMin(TN_CH_2, &f));
+            EXPECT_FALSE(std::signbit(f)) << f;
+
+            for (tn_channel_t ch : {TN_CH_1, TN_CH_2}) ASSERT_EQ(TN_SUCCESS, tn_GenBurstCount(ch, 2));
+            expect_same_outputs();
+            EXPECT_LE(reg(kBurstDelay[1]), GEN_BURST_PERIOD_MAX);
+        });
+    }
 }
 
 // Rise and fall times are held within 1/10000 and 1/10 of the period; a frequency of
