@@ -1,12 +1,12 @@
 #include "gen_burst.h"
 
-#include <climits>
 #include <cmath>
 
 #include "gen_axi.h"
 #include "gen_channels.h"
 #include "generate.h"
 #include "log.h"
+#include "saturate.h"
 
 namespace {
 
@@ -99,10 +99,11 @@ int gen_setBurstPeriod(tn_channel_t channel, uint32_t period) {
         n = samples;
         rate = static_cast<float>(tn_HPGetBaseFastDACSpeedHzOrDefault() / decimation);
     }
-    // A length beyond the int range on either side, as the infinite burst of frequency
-    // 0, counts as the longest: the gap below must never wrap.
+    // Only a stored -0.0 Hz could make the length negative (-inf). Beyond the int range
+    // on either side, as 0 Hz's infinite burst, it counts as the longest, so the gap
+    // below never wraps.
     const double length = n / static_cast<double>(rate) * static_cast<double>(ch_burstCount[channel]) * 1000000.0;
-    const int burst = std::fabs(length) < 2147483648.0 ? static_cast<int>(length) : INT_MAX;
+    const int burst = sat_cast<int>(std::fabs(length));
 
     // The period is raised to the burst length but kept within the accepted range, so
     // that re-running this rule with the stored period (frequency and count setters,
