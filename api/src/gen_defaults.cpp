@@ -45,13 +45,16 @@ int gen_SetDefaultValues() {
         gen_setSweepMode(ch, TN_GEN_SWEEP_LINEAR);
         gen_setSweepDir(ch, TN_GEN_SWEEP_ONE_WAY);
         gen_setLoadMode(ch, TN_GEN_LOAD_HIGH_Z);
-        gen_setOffset(ch, 0.0f);
+        const int offsetStatus = gen_setOffset(ch, 0.0f);
         float fullScale = 0;
         if (tn_HPGetFastDACOutFullScale(ch, &fullScale) != TN_HP_SUCCESS) {
             TN_LOG_E("Can't get fast DAC out full scale");
             return TN_ERR_COMMAND_NOT_SUPPORTED;
         }
         gen_setAmplitude(ch, static_cast<float>(fullScale * 0.8));
+        // An amplitude left above what fits beside 0 V (1.0 at start on a 0.5 V board)
+        // refuses the offset step; with the amplitude at 80 % it fits.
+        if (offsetStatus == TN_ERR_OUT_OF_RANGE) gen_setOffset(ch, 0.0f);
         gen_setDutyCycle(ch, 0.5f);
         gen_setBurstCount(ch, 1);
         gen_setBurstPeriod(ch, 1);  // raised to one period

@@ -143,11 +143,12 @@ TEST(Digest, InitResetRelease) {
     });
 }
 
-// Another base rate, another calibration form.
+// Another base rate, another calibration form; tn_Init already leaves what
+// tn_GenReset does.
 TEST(Digest, InitOnAQuorraBoard) {
     run_sequence(3, {
         {"tn_Init", [] { return tn_Init(); }, 0,
-         "69363f26def5d2ae96a20900d4edbea38950bfdc4c726698195d879d97c7fcab", kUntouchedMemory},
+         "35ef8e5001cf12ae1633a9af5454bc2861d81dcdc0b4250689dd8c7b3ed9ca97", kUntouchedMemory},
         {"tn_GenReset", [] { return tn_GenReset(); }, 0,
          "35ef8e5001cf12ae1633a9af5454bc2861d81dcdc0b4250689dd8c7b3ed9ca97", kUntouchedMemory},
     });

@@ -11,6 +11,7 @@
 #include "gen_board.h"
 #include "gen_channels.h"
 #include "gen_settings.h"
+#include "sim_calib_image.h"
 #include "sim_i2c.h"
 #include "tn_api.h"
 
@@ -186,6 +187,53 @@ TEST(GenDefaults, AmplitudeAndGainPerModel) {
         ASSERT_EQ(TN_SUCCESS, tn_GenReset());
         EXPECT_TRUE(boardsim::i2c::writes().empty());
     });
+}
+
+// tn_Init leaves each output at 0 V with its calibrated offset, whatever the last
+// program left in the offset field, and so exactly as a later tn_GenReset does. On the
+// 0.5 V boards the amplitude a new process starts with (1.0) does not fit beside the
+// defaults' first offset step, which is refused there.
+void expect_init_offsets(int model, bool stale, int32_t offset1, int32_t offset2) {
+    boardsim::calib::Record r = boardsim::calib::default_record(model);
+    r.dac_x1[0].offset = offset1;
+    r.dac_x1[1].offset = offset2;
+    boardsim::make_board({.model = model, .user_zone = boardsim::calib::per_model_image(model, r)});
+    if (stale) {  // offsets of -0.1 V and +0.1 V left by a previous program
+        set_reg(kAmpScale[0], 0x3CCD0CCD);
+        set_reg(kAmpScale[1], 0x03330CCD);
+    }
+    stderr_of([] { ASSERT_EQ(TN_SUCCESS, tn_Init()); });
+    const std::vector<uint32_t> afterInit = block_words();
+    EXPECT_EQ(static_cast<uint32_t>(offset1) & 0x3FFF, (reg(kAmpScale[0]) >> 16) & 0x3FFF);
+    EXPECT_EQ(static_cast<uint32_t>(offset2) & 0x3FFF, (reg(kAmpScale[1]) >> 16) & 0x3FFF);
+    ASSERT_EQ(TN_SUCCESS, tn_GenReset());
+    EXPECT_EQ(afterInit[kAmpScale[0] / 4], reg(kAmpScale[0]));
+    EXPECT_EQ(afterInit[kAmpScale[1] / 4], reg(kAmpScale[1]));
+    EXPECT_TRUE(afterInit == block_words()) << "tn_GenReset changed the block tn_Init left";
+    for (const tn_channel_t ch : {TN_CH_1, TN_CH_2}) {
+        float f = 1;
+        ASSERT_EQ(TN_SUCCESS, tn_GenGetOffset(ch, &f));
+        EXPECT_EQ(0.0f, f);
+    }
+    tn_Release();
+}
+
+TEST(GenDefaults, InitWritesTheCalibratedZeroOffsetOnEveryModel) {
+    const struct {
+        const char* what;
+        bool stale;
+        int32_t offset1, offset2;  // DAC offsets of the user calibration record
+    } cases[] = {
+        {"stale offsets, default calibration", true, 0, 0},
+        {"calibrated offsets", false, -5, 7},
+        {"stale and calibrated offsets", true, -5, 7},
+    };
+    for (const int model : {0, 3, 4}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + ", model " + std::to_string(model));
+            EXPECT_IN_CHILD({ expect_init_offsets(model, c.stale, c.offset1, c.offset2); });
+        }
+    }
 }
 
 // The debouncer in DAC clock periods (8 ns at 125 MHz, 4 ns at 250 MHz), below 2^20.
