@@ -968,6 +968,7 @@ int tn_AcqGetDataWithCorrection(uint32_t pos, uint32_t *size, int32_t offset, bu
 
 /* DMA acquisition into the reserved memory. [DMA] except the offsets. */
 int tn_AcqAxiGetMemoryRegion(uint32_t *start, uint32_t *size);
+/* A ring moved, emptied or grown past its reservation while on switches DMA off; the next switch-on reserves it. */
 int tn_AcqAxiSetBufferSamples(tn_channel_t channel, uint32_t address, uint32_t samples);
 int tn_AcqAxiSetBufferBytes(tn_channel_t channel, uint32_t address, uint32_t size);
 /* Switching on releases the channel's previous ring first; a refused switch-on then

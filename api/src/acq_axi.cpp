@@ -63,9 +63,26 @@ bool is_accepted_factor(uint32_t factor) {
     return factor == 1 || factor == 2 || factor == 4 || factor == 8 || (factor >= 16 && factor <= 65536);
 }
 
-// The channel's ring and its length in samples. A ring placed longer than the memory
-// its reservation maps (placed again after switching on) is refused: the readers
-// would run past the mapping.
+// The reservation maps the ring minus its last 8-byte word, in whole pages from a
+// page-aligned start, so the pages hold the whole ring it was made for.
+bool fits_mapping(uint32_t samples, uint32_t mapped_bytes) {
+    return uint64_t{samples} * 2 <= uint64_t{mapped_bytes} + kTailWord;
+}
+
+// Whether the channel's DMA may stay on with a ring placed at address: it holds no
+// reservation, or the reservation starts there and maps the whole (non-empty) ring.
+bool reservation_holds(tn_channel_t channel, uint32_t address, uint32_t samples) {
+    const uint64_t index = osc_axi_mem_reserved_index[channel];
+    if (index == 0) return true;
+    uint32_t start = 0;
+    uint32_t bytes = 0;
+    if (axi_getReserved(index, &start, &bytes) != TN_SUCCESS) return false;
+    return address == start && samples > 0 && fits_mapping(samples, bytes);
+}
+
+// The channel's ring and its length in samples. A ring longer than the memory its
+// reservation maps is refused: the readers would run past the mapping. (Placement
+// switches DMA off before that can happen; the readers do not rely on it.)
 int ring_of(tn_channel_t channel, const uint16_t** ring, uint32_t* samples) {
     const uint32_t ch = static_cast<uint32_t>(channel);
     if (ch > 3) {
@@ -76,9 +93,7 @@ int ring_of(tn_channel_t channel, const uint16_t** ring, uint32_t* samples) {
     const uint16_t* buffer = osc_axi_GetDataBufferCh(channel, &mapped_bytes);
     const uint32_t n = axi_ch_buffer_size_in_samples[ch];
     if (buffer == nullptr || n == 0) return TN_ERR_OUT_OF_RANGE;
-    // The reservation maps the ring minus its last 8-byte word, in whole pages from a
-    // page-aligned start, so the pages hold the whole ring it was made for.
-    if (uint64_t{n} * 2 > uint64_t{mapped_bytes} + kTailWord) {
+    if (!fits_mapping(n, mapped_bytes)) {
         TN_LOG_E("Buffer for channel %d is longer than its mapped memory. Switch DMA on again",
                  static_cast<int>(ch) + 1);
         return TN_ERR_OUT_OF_RANGE;
@@ -117,6 +132,13 @@ int acq_axi_SetBufferSamples(tn_channel_t channel, uint32_t address, uint32_t sa
     if (samples % 8 != 0) {
         TN_LOG_E("Buffer samples must be a multiple of 8");
         return TN_ERR_OUT_OF_RANGE;
+    }
+    // A running DMA would write the new ring into memory nobody reserved for it, and
+    // the readers would take the old mapping for it: DMA goes off first, and the next
+    // switch-on reserves the new ring.
+    if (!reservation_holds(channel, address, samples)) {
+        const int off = kEnable[channel](false);
+        if (off != TN_SUCCESS) return off;
     }
     // The length is kept only once both registers hold the ring it describes.
     int status = kSetStart[channel](address);

@@ -85,7 +85,9 @@ const uint16_t* osc_axi_GetDataBufferCh(tn_channel_t channel, uint32_t* mapped_b
 
 int acq_axi_GetMemoryRegion(uint32_t* start, uint32_t* size);
 // Places the ring at address, samples long (a multiple of 8, 0 allowed), inside the
-// reserved region. Reserves nothing: the next switch-on does.
+// reserved region. Reserves nothing: the next switch-on does. A ring moved, emptied or
+// grown past its reservation while DMA is on switches DMA off first (the switch-off's
+// status is returned if it fails, and nothing is placed).
 int acq_axi_SetBufferSamples(tn_channel_t channel, uint32_t address, uint32_t samples);
 // bytes: a multiple of 16.
 int acq_axi_SetBufferBytes(tn_channel_t channel, uint32_t address, uint32_t bytes);

@@ -191,6 +191,15 @@ int axi_getMapped(uint64_t index, uint16_t** mapped, uint32_t* size) {
     return TN_SUCCESS;
 }
 
+int axi_getReserved(uint64_t index, uint32_t* start, uint32_t* size) {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    auto it = find_block(index);
+    if (it == g_reserved.end()) return -1;
+    *start = it->start;
+    *size = it->size;
+    return TN_SUCCESS;
+}
+
 bool axi_checkOverlapped(const block_t& block) { return overlaps_any(block.start, block.size, 0); }
 
 bool axi_checkOverlapped(uint32_t start, uint32_t size) { return overlaps_any(start, size, 0); }

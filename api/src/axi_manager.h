@@ -24,6 +24,8 @@ int axi_reserveMemory(uint32_t start, uint32_t size, uint64_t* index);
 int axi_replaceMemory(uint64_t previous, uint32_t start, uint32_t size, uint64_t* index);
 int axi_releaseMemory(uint64_t index);
 int axi_getMapped(uint64_t index, uint16_t** mapped, uint32_t* size);
+// The block's start address and size in bytes; -1 for an index no block has.
+int axi_getReserved(uint64_t index, uint32_t* start, uint32_t* size);
 int axi_getOSReservedRegion(uint32_t* start, uint32_t* size);
 
 // Whether a block overlaps (or touches) one already reserved. Takes no lock.

@@ -69,11 +69,12 @@ ACQ_BOARD_TEST(AxiRaw, MissingEmptyOrOutgrownRingsAreRefused) {
     EXPECT_EQ(TN_ERR_OUT_OF_RANGE, with_stderr(&err, [&] { return acq_axi_GetDataRaw(TN_CH_1, 0, &n, out.data()); }));
     EXPECT_TRUE(has(err, "Buffer for channel 1 not mapped")) << err;
 
-    // Placed longer after switching on: the mapping holds only the first ring.
+    // Placed longer after switching on: the mapping held only the first ring, so DMA
+    // went off with it.
     ring_on(TN_CH_1, R, 16, counting_ring(16));
     ASSERT_EQ(TN_SUCCESS, acq_axi_SetBufferSamples(TN_CH_1, R, 4096));
     EXPECT_EQ(TN_ERR_OUT_OF_RANGE, with_stderr(&err, [&] { return acq_axi_GetDataRaw(TN_CH_1, 4000, &n, out.data()); }));
-    EXPECT_TRUE(has(err, "Buffer for channel 1 is longer than its mapped memory")) << err;
+    EXPECT_TRUE(has(err, "Buffer for channel 1 not mapped")) << err;
     std::vector<float> volts(16, 42.0f);
     EXPECT_EQ(TN_ERR_OUT_OF_RANGE, with_stderr(&err, [&] { return acq_axi_GetDataV(TN_CH_1, 0, &n, volts.data()); }));
     std::vector<std::span<int16_t>> spans;

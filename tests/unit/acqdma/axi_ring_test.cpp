@@ -253,6 +253,155 @@ ACQ_BOARD_TEST_4CH(AxiEnable, RefusedSwitchOnOfARunningChannelTurnsItOff) {
     }
 }
 
+// A ring placed while DMA is on must lie in the channel's reservation (the same start,
+// not empty, no longer than the mapping): otherwise the FPGA would write memory nobody
+// reserved for it and the readers would take the old mapping for the new ring, so DMA
+// goes off and the next switch-on reserves the new ring. Every channel letter, each
+// case from the channel on at its own ring; the next channel is on at its own ring and
+// another user (as the generator's window) holds a block throughout.
+ACQ_BOARD_TEST_4CH(AxiEnable, RingPlacedOutsideItsReservationWhileOnSwitchesDmaOff) {
+    constexpr uint32_t kRing = 1024;
+    constexpr uint32_t kForeign = R + 0x80000;
+    constexpr uint32_t kRegionEnd = R + 0x800000;
+    constexpr uint16_t kOld = 0x0AAA;  // the ring switched on first
+    constexpr uint16_t kNew = 0x0123;  // the ring placed, written before the next switch-on
+    constexpr uint16_t kNext = 7;      // the next channel's ring
+    const auto ring_at = [](int ch) { return R + static_cast<uint32_t>(ch) * 0x10000; };
+    const struct {
+        const char* what;
+        uint32_t (*place)(uint32_t own, uint32_t next);
+        uint32_t samples;
+        int place_status;
+        bool stays_on;           // DMA after the placement
+        int switch_on;           // the next switch-on's status
+        bool forgotten = false;  // the manager no longer knows the channel's reservation
+    } cases[] = {
+        {"moved to free memory", [](uint32_t own, uint32_t) { return own + 0x8000; }, kRing, TN_SUCCESS, false,
+         TN_SUCCESS},
+        {"moved onto another user's block", [](uint32_t, uint32_t) { return kForeign; }, kRing, TN_SUCCESS, false, -1},
+        {"moved onto the next channel's ring", [](uint32_t, uint32_t next) { return next; }, kRing, TN_SUCCESS, false,
+         -1},
+        {"grown past its memory at the same start", [](uint32_t own, uint32_t) { return own; }, 8192, TN_SUCCESS,
+         false, TN_SUCCESS},
+        {"emptied at the same start", [](uint32_t own, uint32_t) { return own; }, 0, TN_SUCCESS, false,
+         TN_ERR_OUT_OF_RANGE},
+        {"its reservation forgotten", [](uint32_t own, uint32_t) { return own; }, kRing, TN_SUCCESS, false,
+         TN_SUCCESS, true},
+        {"the same ring again", [](uint32_t own, uint32_t) { return own; }, kRing, TN_SUCCESS, true, TN_SUCCESS},
+        {"shorter at the same start", [](uint32_t own, uint32_t) { return own; }, 32, TN_SUCCESS, true, TN_SUCCESS},
+        {"refused move: not a multiple of 8", [](uint32_t own, uint32_t) { return own + 0x8000; }, 1020,
+         TN_ERR_OUT_OF_RANGE, true, TN_SUCCESS},
+        {"refused move: past the region end", [](uint32_t, uint32_t) { return kRegionEnd - 0x800; }, 0x404,
+         TN_ERR_OUT_OF_RANGE, true, TN_SUCCESS},
+    };
+    // The raw reader gives n samples of `value` while the channel reads, else the
+    // lookup's refusal.
+    const auto expect_reads = [](tn_channel_t channel, bool reads, uint32_t n, uint16_t value) {
+        std::vector<int16_t> out(n, -1);
+        uint32_t size = n;
+        std::string err;
+        const int status = with_stderr(&err, [&] { return tn_AcqAxiGetDataRaw(channel, 0, &size, out.data()); });
+        if (reads) {
+            EXPECT_EQ(TN_SUCCESS, status) << err;
+            EXPECT_EQ(std::vector<int16_t>(n, static_cast<int16_t>(value)), out);
+        } else {
+            EXPECT_EQ(TN_ERR_OUT_OF_RANGE, status);
+            const std::string line = "Buffer for channel " + std::to_string(static_cast<int>(channel) + 1);
+            EXPECT_TRUE(has(err, line + " not mapped")) << err;
+        }
+    };
+    ASSERT_EQ(TN_SUCCESS, axi_initManager());
+    uint64_t foreign = 0;
+    ASSERT_EQ(TN_SUCCESS, axi_reserveMemory(kForeign, 0x1000, &foreign));
+    for (int ch = 0; ch < 4; ++ch) {
+        const auto channel = static_cast<tn_channel_t>(ch);
+        const int next = (ch + 1) % 4;
+        const auto next_channel = static_cast<tn_channel_t>(next);
+        const uint32_t own = ring_at(ch);
+        for (const auto& c : cases) {
+            SCOPED_TRACE(testing::Message() << "channel " << ch + 1 << ": " << c.what);
+            ASSERT_EQ(TN_SUCCESS, tn_AcqAxiSetBufferSamples(next_channel, ring_at(next), kRing));
+            acqdma::write_ring(ring_at(next), std::vector<uint16_t>(kRing, kNext));
+            ASSERT_EQ(TN_SUCCESS, tn_AcqAxiEnable(next_channel, true));
+            ASSERT_EQ(TN_SUCCESS, tn_AcqAxiSetBufferSamples(channel, own, kRing));
+            acqdma::write_ring(own, std::vector<uint16_t>(kRing, kOld));
+            ASSERT_EQ(TN_SUCCESS, tn_AcqAxiEnable(channel, true));
+            if (c.forgotten) {
+                ASSERT_EQ(TN_SUCCESS, axi_releaseMemory(osc_axi_mem_reserved_index[ch]));
+            }
+
+            const uint32_t at = c.place(own, ring_at(next));
+            std::string err;
+            EXPECT_EQ(c.place_status,
+                      with_stderr(&err, [&] { return tn_AcqAxiSetBufferSamples(channel, at, c.samples); }));
+            const bool placed = c.place_status == TN_SUCCESS;
+            EXPECT_EQ(placed ? at : own, axi_reg(ch, &AxiRegs::low));
+            EXPECT_EQ(c.stays_on ? 1u : 0u, axi_reg(ch, &AxiRegs::enable));
+            expect_reads(channel, c.stays_on, kRing, kOld);
+            // The old ring's memory is free for someone else once DMA is off.
+            uint64_t probe = 0;
+            const int taken = with_stderr(&err, [&] { return axi_reserveMemory(own, 2 * kRing - 8, &probe); });
+            EXPECT_EQ(c.stays_on ? -1 : TN_SUCCESS, taken);
+            if (taken == TN_SUCCESS) {
+                ASSERT_EQ(TN_SUCCESS, axi_releaseMemory(probe));
+            }
+
+            // The next switch-on reserves the ring now placed, where nobody else holds it.
+            const uint32_t n = placed ? c.samples : kRing;
+            if (c.switch_on == TN_SUCCESS) acqdma::write_ring(placed ? at : own, std::vector<uint16_t>(n, kNew));
+            EXPECT_EQ(c.switch_on, with_stderr(&err, [&] { return tn_AcqAxiEnable(channel, true); }));
+            EXPECT_EQ(c.switch_on == TN_SUCCESS ? 1u : 0u, axi_reg(ch, &AxiRegs::enable));
+            expect_reads(channel, c.switch_on == TN_SUCCESS, n, kNew);
+
+            // The other users keep their memory; the next channel is on and reading.
+            EXPECT_EQ(-1, with_stderr(&err, [&] { return axi_reserveMemory(kForeign, 0x1000, &probe); }));
+            EXPECT_EQ(1u, axi_reg(next, &AxiRegs::enable));
+            expect_reads(next_channel, true, kRing, kNext);
+            ASSERT_EQ(TN_SUCCESS, tn_AcqAxiEnable(channel, false));
+            ASSERT_EQ(TN_SUCCESS, tn_AcqAxiEnable(next_channel, false));
+        }
+    }
+}
+
+// The same on a board with a generator, through tn_Init: acquisition channel 1 on at
+// its own ring, moved onto the window output 1 plays from, goes off and gives its old
+// ring back, which output 2 can then take; switching it on there is refused, and the
+// generator keeps its window and its playback.
+void move_onto_the_generators_window() {
+    boardsim::make_board({.model = 0, .dma_start = R});
+    std::string err;
+    ASSERT_EQ(TN_SUCCESS, with_stderr(&err, [] { return tn_Init(); })) << err;
+    constexpr uint32_t kGenBlock = 2;
+    constexpr uint32_t kGenAxiEnable1 = 0x104;
+    ASSERT_EQ(TN_SUCCESS, tn_GenAxiReserveMemory(TN_CH_1, R, R + 0x1000));
+    ASSERT_EQ(TN_SUCCESS, tn_GenAxiSetEnable(TN_CH_1, true));
+    ASSERT_EQ(TN_SUCCESS, tn_AcqAxiSetBufferSamples(TN_CH_1, R + 0x2000, 1024));
+    ASSERT_EQ(TN_SUCCESS, tn_AcqAxiEnable(TN_CH_1, true));
+    EXPECT_EQ(-1, with_stderr(&err, [] { return tn_GenAxiReserveMemory(TN_CH_2, R + 0x2000, R + 0x3000); }));
+
+    EXPECT_EQ(TN_SUCCESS, tn_AcqAxiSetBufferSamples(TN_CH_1, R, 1024));
+    EXPECT_EQ(R, axi_reg(0, &AxiRegs::low));
+    EXPECT_EQ(0x10007F8u, axi_reg(0, &AxiRegs::high));
+    EXPECT_EQ(0u, axi_reg(0, &AxiRegs::enable));
+    std::vector<int16_t> out(16, -1);
+    uint32_t n = 16;
+    EXPECT_EQ(TN_ERR_OUT_OF_RANGE, with_stderr(&err, [&] { return tn_AcqAxiGetDataRaw(TN_CH_1, 0, &n, out.data()); }));
+    EXPECT_TRUE(has(err, "Buffer for channel 1 not mapped")) << err;
+    EXPECT_EQ(std::vector<int16_t>(16, -1), out);
+    EXPECT_EQ(TN_SUCCESS, tn_GenAxiReserveMemory(TN_CH_2, R + 0x2000, R + 0x3000));
+
+    EXPECT_EQ(-1, with_stderr(&err, [] { return tn_AcqAxiEnable(TN_CH_1, true); }));
+    EXPECT_EQ(0u, axi_reg(0, &AxiRegs::enable));
+    EXPECT_EQ(1u, boardsim::reg_read(kGenBlock, kGenAxiEnable1) & 1);
+    uint64_t probe = 0;
+    EXPECT_EQ(-1, with_stderr(&err, [&] { return axi_reserveMemory(R, 0x1000, &probe); }));
+    tn_Release();
+}
+
+TEST(AxiEnable, RingMovedOntoTheGeneratorsWindowWhileOnTurnsItOff) {
+    EXPECT_IN_CHILD({ move_onto_the_generators_window(); });
+}
+
 // ---- Pointers, fill state ------------------------------------------------------------
 
 ACQ_BOARD_TEST(AxiState, WritePointersAreSamplePositionsFromLow) {
@@ -422,6 +571,14 @@ ACQ_BOARD_TEST_4CH(AxiEcho, WritesAreAnnouncedWhileDebugging) {
     EXPECT_TRUE(has(err, "cmn_SetValue(&osc_reg->cha_axi_addr_high) mask 0xFFFFFFFF <- 0x10007F8")) << err;
     ASSERT_EQ(TN_SUCCESS, with_stderr(&err, [] { return acq_axi_Enable(TN_CH_1, true); }));
     EXPECT_TRUE(has(err, "cmn_SetValue(&osc_reg->cha_axi_enable) mask 0x1 <- 0x1")) << err;
+    // A ring moved while on: the channel's own switch-off, before the new addresses.
+    ASSERT_EQ(TN_SUCCESS, with_stderr(&err, [] { return acq_axi_SetBufferSamples(TN_CH_1, R + 0x1000, 1024); }));
+    const size_t off = err.find("{acq_axi_regs.cpp:int osc_axi_EnableChA(bool)}");
+    const size_t low = err.find("cmn_SetValue(&osc_reg->cha_axi_addr_low) mask 0xFFFFFFFF <- 0x1001000");
+    ASSERT_NE(std::string::npos, off) << err;
+    ASSERT_NE(std::string::npos, low) << err;
+    ASSERT_LT(off, low) << err;
+    EXPECT_TRUE(has(err.substr(off, low - off), "cmn_SetValue(&osc_reg->cha_axi_enable) mask 0x1 <- 0x0")) << err;
     ASSERT_EQ(TN_SUCCESS, with_stderr(&err, [] { return acq_axi_Enable(TN_CH_4, false); }));
     EXPECT_TRUE(has(err, "cmn_SetValue(&osc_reg_4ch->chb_axi_enable) mask 0x1 <- 0x0")) << err;
     ASSERT_EQ(TN_SUCCESS, with_stderr(&err, [] { return acq_axi_SetTriggerDelay(TN_CH_3, 3); }));
