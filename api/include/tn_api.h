@@ -1024,6 +1024,7 @@ typedef TN_ENUM {
     TN_GEN_MODE_BURST = 1
 } tn_gen_mode_t;
 
+/* A sweep's frequency runs from its start to its end linearly or exponentially in time. */
 typedef TN_ENUM {
     TN_GEN_SWEEP_LINEAR = 0,
     TN_GEN_SWEEP_EXPONENTIAL = 1
@@ -1080,7 +1081,9 @@ int tn_GenOffset(tn_channel_t channel, float offset);
 int tn_GenGetOffset(tn_channel_t channel, float *offset);
 
 /* Frequencies in Hz, 0 to half the fast DAC rate (-0.0 is taken as 0). FreqDirect keeps
- * the sample table. [DAC] */
+ * the sample table. A sweep's start and end are the frequencies at its two ends: it
+ * runs from start to end over one period of the output's frequency one way, or over
+ * each half period up and down (back from end to start in the second half). [DAC] */
 int tn_GenFreq(tn_channel_t channel, float frequency);
 int tn_GenFreqDirect(tn_channel_t channel, float frequency);
 int tn_GenGetFreq(tn_channel_t channel, float *frequency);

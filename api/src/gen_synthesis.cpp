@@ -133,11 +133,18 @@ int synthesis_square(float amplitude, float frequency, float riseTime, float fal
     return TN_SUCCESS;
 }
 
+// The frequency runs from startFrequency to endFrequency over the sweep's time, one
+// period one way and each half period up and down; the sine's argument is 2 pi times
+// the turns so far, the integral of that frequency. A falling sweep is the same law.
 int synthesis_sweep(float amplitude, float frequency, float startFrequency, float endFrequency,
                     float phaseRadians, tn_gen_sweep_mode_t mode, tn_gen_sweep_dir_t direction, float* table,
                     uint16_t period) {
-    // At frequency 0 every sample is NaN (the argument divides by 0), as in an
-    // exponential sweep from 0 Hz; the sample memory writer stores NaN as code 0.
+    // At frequency 0 every sample is NaN (the turns divide by 0), as in an exponential
+    // sweep from 0 Hz; the sample memory writer stores NaN as code 0.
+    const double start = startFrequency;
+    const double end = endFrequency;
+    const double sweepsPerSecond = direction == TN_GEN_SWEEP_UP_DOWN ? 2.0 * frequency : frequency;
+    const double logRatio = std::log(end / start);
     double sign = 1.0;
     for (uint32_t i = 0; i < period; i++) {
         double x = static_cast<double>(i) / static_cast<double>(period);
@@ -148,24 +155,18 @@ int synthesis_sweep(float amplitude, float frequency, float startFrequency, floa
                 sign = -1.0;
             }
         }
-        double g;
+        // The frequency's integral over x, in Hz; the turns are this times the sweep's time.
+        double integral;
         switch (mode) {
-            case TN_GEN_SWEEP_LINEAR:
-                g = 4.0 * (static_cast<double>(startFrequency) +
-                           static_cast<double>(endFrequency - startFrequency) * x);
-                break;
+            case TN_GEN_SWEEP_LINEAR: integral = start * x + (end - start) * x * x / 2.0; break;
             case TN_GEN_SWEEP_EXPONENTIAL:
-                g = 2.0 * static_cast<double>(startFrequency) *
-                    std::exp(static_cast<double>(std::log(endFrequency / startFrequency)) * x);
+                // expm1 stays accurate for ratios near 1; a ratio of 1 holds the start frequency.
+                integral = logRatio == 0.0 ? start * x : start * std::expm1(x * logRatio) / logRatio;
                 break;
-            default:
-                g = 0.0;
-                break;
+            default: integral = 0.0; break;
         }
-        if (endFrequency < startFrequency) x = 1.0 - x;
-        table[i] = amplitude * static_cast<float>(
-                                   sign * std::sin(g * kPi * x / static_cast<double>(frequency) +
-                                                   static_cast<double>(phaseRadians)));
+        const double turns = integral / sweepsPerSecond;
+        table[i] = amplitude * static_cast<float>(sign * std::sin(kTwoPi * turns + static_cast<double>(phaseRadians)));
     }
     return TN_SUCCESS;
 }

@@ -80,23 +80,23 @@ TEST(Synthesis, EveryKindLeavesItsCodesInTheSampleMemory) {
              ASSERT_EQ(TN_SUCCESS, tn_GenWaveform(TN_CH_1, TN_WAVEFORM_SQUARE));
          },
          {{8190, 0x1FFF}, {8191, 0}, {8192, 0x2000}}},
-        // Linear sweep 1000 to 2000 Hz at 1000 Hz: the sine's argument is 4 pi x (1 + x).
+        // Linear sweep 1000 to 2000 Hz over 1 ms at 1000 Hz: x + x^2 / 2 turns.
         {"sweep up",
          [] {
              ASSERT_EQ(TN_SUCCESS, tn_GenSweepStartFreq(TN_CH_1, 1000.0f));
              ASSERT_EQ(TN_SUCCESS, tn_GenSweepEndFreq(TN_CH_1, 2000.0f));
              ASSERT_EQ(TN_SUCCESS, tn_GenWaveform(TN_CH_1, TN_WAVEFORM_SWEEP));
          },
-         {{0, 0}, {1024, code14(std::sin(0.265625 * kPi))}, {4096, code14(std::sin(1.25 * kPi))}}},
-        // End below start: x becomes 1 - x after the frequency law is formed.
+         {{0, 0}, {1024, code14(std::sin(0.12890625 * kPi))}, {4096, code14(std::sin(0.5625 * kPi))}}},
+        // End below start, the same law: 2x - x^2 / 2 turns.
         {"sweep down",
          [] {
              ASSERT_EQ(TN_SUCCESS, tn_GenSweepStartFreq(TN_CH_1, 2000.0f));
              ASSERT_EQ(TN_SUCCESS, tn_GenSweepEndFreq(TN_CH_1, 1000.0f));
              ASSERT_EQ(TN_SUCCESS, tn_GenWaveform(TN_CH_1, TN_WAVEFORM_SWEEP));
          },
-         {{1024, code14(std::sin(7.265625 * kPi))}}},
-        // Exponential 1000 to 4000 Hz: g = 2000 * 4^x; at x = 0.5 the argument is 2 pi.
+         {{0, 0}, {1024, code14(std::sin(0.24609375 * kPi))}, {4096, code14(std::sin(0.9375 * kPi))}}},
+        // Exponential 1000 to 4000 Hz: 1000 * 4^x Hz, (4^x - 1) / ln 4 turns.
         {"sweep exponential",
          [] {
              ASSERT_EQ(TN_SUCCESS, tn_GenSweepStartFreq(TN_CH_1, 1000.0f));
@@ -104,7 +104,9 @@ TEST(Synthesis, EveryKindLeavesItsCodesInTheSampleMemory) {
              ASSERT_EQ(TN_SUCCESS, tn_GenSweepMode(TN_CH_1, TN_GEN_SWEEP_EXPONENTIAL));
              ASSERT_EQ(TN_SUCCESS, tn_GenWaveform(TN_CH_1, TN_WAVEFORM_SWEEP));
          },
-         {{0, 0}, {4096, code14(std::sin(2000.0 * std::sqrt(2.0) * kPi * 0.25 / 1000.0))}, {8192, 0}}},
+         {{0, 0},
+          {4096, code14(std::sin(2.0 * kPi * (std::sqrt(2.0) - 1.0) / std::log(4.0)))},
+          {8192, code14(std::sin(2.0 * kPi / std::log(4.0)))}}},
     };
 
     EXPECT_IN_CHILD({
@@ -178,9 +180,12 @@ TEST(Synthesis, BuildersFollowTheirFormulasBitForBit) {
         }
         return t;
     };
-    // Sweep: the frequency law in double from float differences, logf of the ratio.
+    // Sweep, all in double from the float settings: the turns are the integral of the
+    // frequency law over x divided by the sweeps per second (f, or 2f up and down); the
+    // exponential law's integral is s * expm1(x ln r) / ln r.
     const auto sweep = [](float f, float f0, float f1, float ph, int mode, int dir) {
         std::vector<float> t(N);
+        const double s = f0, e = f1, lnr = std::log(e / s);
         double sign = 1.0;
         for (uint32_t i = 0; i < N; i++) {
             double x = double(i) / N;
@@ -191,11 +196,11 @@ TEST(Synthesis, BuildersFollowTheirFormulasBitForBit) {
                     sign = -1.0;
                 }
             }
-            double g = 0.0;
-            if (mode == 0) g = 4.0 * (double(f0) + double(f1 - f0) * x);
-            if (mode == 1) g = 2.0 * double(f0) * std::exp(double(logf(f1 / f0)) * x);
-            if (f1 < f0) x = 1.0 - x;
-            t[i] = static_cast<float>(sign * std::sin(g * kPi * x / double(f) + double(ph)));
+            double integral = 0.0;
+            if (mode == 0) integral = s * x + (e - s) * x * x / 2.0;
+            if (mode == 1) integral = lnr == 0.0 ? s * x : s * std::expm1(x * lnr) / lnr;
+            const double turns = integral / (dir == 1 ? 2.0 * double(f) : double(f));
+            t[i] = static_cast<float>(sign * std::sin(6.283185307179586 * turns + double(ph)));
         }
         return t;
     };
@@ -234,6 +239,11 @@ TEST(Synthesis, BuildersFollowTheirFormulasBitForBit) {
                              N);
          },
          [&] { return sweep(987.6f, 4321.1f, 333.3f, -1.1f, 1, 0); }},
+        {"sweep exponential up and down at one frequency",
+         [&](float* t) {
+             synthesis_sweep(1.0f, 1500.0f, 777.7f, 777.7f, 0.2f, TN_GEN_SWEEP_EXPONENTIAL, TN_GEN_SWEEP_UP_DOWN, t, N);
+         },
+         [&] { return sweep(1500.0f, 777.7f, 777.7f, 0.2f, 1, 1); }},
     };
     std::vector<float> table(N);
     for (const BuilderCase& c : cases) {
@@ -284,7 +294,7 @@ TEST(Synthesis, SweepUpAndDownNegatesTheSecondHalf) {
         ASSERT_EQ(TN_SUCCESS, tn_GenSweepDir(TN_CH_1, TN_GEN_SWEEP_UP_DOWN));
         ASSERT_EQ(TN_SUCCESS, tn_GenWaveform(TN_CH_1, TN_WAVEFORM_SWEEP));
         std::vector<uint32_t> mem = sample_memory(0);
-        EXPECT_EQ(0x1FFFu, mem[1024]);  // 4 pi x with x = 1/8
+        EXPECT_EQ(code14(std::sin(kPi / 8)), mem[1024]);  // 1000 Hz for 1/16 ms: 1/16 turn
         int compared = 0;
         for (uint32_t k = 1; k < 8192; k++) {
             const int first = signed14(mem[8192 - k]);
@@ -298,6 +308,159 @@ TEST(Synthesis, SweepUpAndDownNegatesTheSecondHalf) {
         ASSERT_EQ(TN_SUCCESS, tn_GenPhase(TN_CH_1, 90.0f));
         mem = sample_memory(0);
         EXPECT_EQ(0x1FFFu, mem[0]);
+    });
+}
+
+// Where the signed codes change sign, each place interpolated between the two nonzero
+// samples around it (a zero takes no side). The table plays round, so a change where
+// it starts again counts towards the cycles, but has no place: the ends need not join.
+struct SignChanges {
+    std::vector<double> at;
+    int count = 0;
+};
+
+SignChanges sign_changes(const std::vector<uint32_t>& mem) {
+    SignChanges changes;
+    int before = 0;  // the nonzero sample before; for the first, the table's last
+    for (auto k = mem.size(); k-- > 0 && before == 0;) before = signed14(mem[k]);
+    bool atStart = true;
+    double beforeAt = 0.0;
+    for (uint32_t k = 0; k < mem.size(); k++) {
+        const int v = signed14(mem[k]);
+        if (v == 0) continue;
+        if ((v > 0) != (before > 0)) {
+            changes.count++;
+            if (!atStart) changes.at.push_back(beforeAt + (k - beforeAt) * before / double(before - v));
+        }
+        before = v;
+        beforeAt = k;
+        atStart = false;
+    }
+    return changes;
+}
+
+// Output 1 plays a sweep from start to end Hz.
+void play_sweep(float start, float end, tn_gen_sweep_mode_t mode, tn_gen_sweep_dir_t dir) {
+    ASSERT_EQ(TN_SUCCESS, tn_GenSweepStartFreq(TN_CH_1, start));
+    ASSERT_EQ(TN_SUCCESS, tn_GenSweepEndFreq(TN_CH_1, end));
+    ASSERT_EQ(TN_SUCCESS, tn_GenSweepMode(TN_CH_1, mode));
+    ASSERT_EQ(TN_SUCCESS, tn_GenSweepDir(TN_CH_1, dir));
+    ASSERT_EQ(TN_SUCCESS, tn_GenWaveform(TN_CH_1, TN_WAVEFORM_SWEEP));
+}
+
+struct SweepCase {
+    const char* name;
+    tn_gen_sweep_mode_t mode;
+    tn_gen_sweep_dir_t dir;
+    float start, end;
+    double cycles;  // per table
+};
+
+// The frequency a sweep plays at a fraction u of the table: from start to end over the
+// whole table one way; up and down, over the first half and back over the second.
+double law(const SweepCase& c, double u) {
+    double x = u;
+    if (c.dir == TN_GEN_SWEEP_UP_DOWN) x = u < 0.5 ? 2.0 * u : 2.0 - 2.0 * u;
+    if (c.mode == TN_GEN_SWEEP_LINEAR) return c.start + (c.end - c.start) * x;
+    return c.start * std::pow(double(c.end) / c.start, x);
+}
+
+// At 1000 Hz the table lasts 1 ms: a sweep plays its frequencies over that time, so the
+// cycles per table are the mean frequency times 1 ms, and between two sign changes
+// lies half a cycle at the frequency the law gives there.
+TEST(Synthesis, SweepPlaysItsFrequenciesOverThePeriod) {
+    constexpr auto kLinear = TN_GEN_SWEEP_LINEAR;
+    constexpr auto kExponential = TN_GEN_SWEEP_EXPONENTIAL;
+    constexpr auto kOneWay = TN_GEN_SWEEP_ONE_WAY;
+    constexpr auto kUpDown = TN_GEN_SWEEP_UP_DOWN;
+    // Mean frequencies: (start + end) / 2 linear, (end - start) / ln(end / start) exponential.
+    const SweepCase cases[] = {
+        {"linear up", kLinear, kOneWay, 10000.0f, 50000.0f, 30.0},
+        {"linear down", kLinear, kOneWay, 50000.0f, 10000.0f, 30.0},
+        {"linear up and down", kLinear, kUpDown, 10000.0f, 50000.0f, 30.0},
+        {"linear down and up", kLinear, kUpDown, 50000.0f, 10000.0f, 30.0},
+        {"exponential up", kExponential, kOneWay, 10000.0f, 50000.0f, 24.85},
+        {"exponential down", kExponential, kOneWay, 50000.0f, 10000.0f, 24.85},
+        {"exponential up and down", kExponential, kUpDown, 10000.0f, 50000.0f, 24.85},
+        {"exponential down and up", kExponential, kUpDown, 50000.0f, 10000.0f, 24.85},
+    };
+    EXPECT_IN_CHILD({
+        map_generator(0);
+        for (const SweepCase& c : cases) {
+            SCOPED_TRACE(c.name);
+            start_from_defaults();
+            play_sweep(c.start, c.end, c.mode, c.dir);
+            const SignChanges changes = sign_changes(sample_memory(0));
+            EXPECT_NEAR(c.cycles, changes.count / 2.0, 0.5);
+            ASSERT_GE(changes.at.size(), 4u);
+            const size_t last = changes.at.size() - 2;
+            for (const size_t pair : {size_t{0}, last}) {
+                const double from = changes.at[pair], to = changes.at[pair + 1];
+                const double played = 1000.0 * kSamples / (2.0 * (to - from));
+                const double middle = (from + to) / 2.0;
+                EXPECT_NEAR(1.0, played / law(c, middle / kSamples), 0.01) << played << " Hz at word " << middle;
+            }
+        }
+    });
+}
+
+// A sweep from 1000 to 1000 Hz at 1000 Hz is the 1000 Hz sine. Up and down too: the
+// second half is the first mirrored and negated, -sin(2 pi (1 - k / N)) at word k,
+// which is the sine's second half.
+TEST(Synthesis, SweepWithoutAChangeIsTheSine) {
+    EXPECT_IN_CHILD({
+        map_generator(0);
+        start_from_defaults();
+        const std::vector<uint32_t> sine = sample_memory(0);
+        for (const tn_gen_sweep_mode_t mode : {TN_GEN_SWEEP_LINEAR, TN_GEN_SWEEP_EXPONENTIAL}) {
+            for (const tn_gen_sweep_dir_t dir : {TN_GEN_SWEEP_ONE_WAY, TN_GEN_SWEEP_UP_DOWN}) {
+                SCOPED_TRACE(testing::Message() << "mode " << mode << " direction " << dir);
+                start_from_defaults();
+                play_sweep(1000.0f, 1000.0f, mode, dir);
+                const std::vector<uint32_t> mem = sample_memory(0);
+                for (uint32_t k = 0; k < kSamples; k++) {
+                    ASSERT_LE(std::abs(signed14(sine[k]) - signed14(mem[k])), 1) << k;
+                }
+            }
+        }
+    });
+}
+
+// Sweeps with no law to follow. An unknown mode holds the phase, sin(30 degrees) = 0.5,
+// negated from word 8193 on up and down. An exponential sweep to 0 Hz is at 0 Hz after
+// its start and so holds the phase too, but its start has no value (NaN, code 0); one
+// from 0 Hz has no value anywhere.
+TEST(Synthesis, SweepWithoutALawHoldsThePhaseOrHasNoValue) {
+    struct HoldCase {
+        const char* name;
+        int mode;
+        tn_gen_sweep_dir_t dir;
+        float start, end;
+        uint32_t word0, firstHalf, secondHalf;  // word 0, words 1..8192, words 8193..16383
+    };
+    constexpr auto kOneWay = TN_GEN_SWEEP_ONE_WAY;
+    constexpr auto kUpDown = TN_GEN_SWEEP_UP_DOWN;
+    const HoldCase cases[] = {
+        {"exponential to 0 Hz", TN_GEN_SWEEP_EXPONENTIAL, kOneWay, 1000.0f, 0.0f, 0, 0x1000, 0x1000},
+        {"exponential to 0 Hz up and down", TN_GEN_SWEEP_EXPONENTIAL, kUpDown, 1000.0f, 0.0f, 0, 0x1000, 0x3000},
+        {"exponential from 0 Hz", TN_GEN_SWEEP_EXPONENTIAL, kOneWay, 0.0f, 1000.0f, 0, 0, 0},
+        {"exponential from 0 Hz up and down", TN_GEN_SWEEP_EXPONENTIAL, kUpDown, 0.0f, 1000.0f, 0, 0, 0},
+        {"exponential 0 to 0 Hz", TN_GEN_SWEEP_EXPONENTIAL, kOneWay, 0.0f, 0.0f, 0, 0, 0},
+        {"unknown mode", 2, kOneWay, 1000.0f, 2000.0f, 0x1000, 0x1000, 0x1000},
+        {"unknown mode up and down", -1, kUpDown, 1000.0f, 2000.0f, 0x1000, 0x1000, 0x3000},
+    };
+    EXPECT_IN_CHILD({
+        map_generator(0);
+        for (const HoldCase& c : cases) {
+            SCOPED_TRACE(c.name);
+            start_from_defaults();
+            ASSERT_EQ(TN_SUCCESS, tn_GenPhase(TN_CH_1, 30.0f));
+            play_sweep(c.start, c.end, static_cast<tn_gen_sweep_mode_t>(c.mode), c.dir);
+            const std::vector<uint32_t> mem = sample_memory(0);
+            for (uint32_t k = 0; k < kSamples; k++) {
+                ASSERT_EQ(k == 0 ? c.word0 : k <= 8192 ? c.firstHalf : c.secondHalf, mem[k]) << k;
+            }
+        }
     });
 }
 
