@@ -99,13 +99,17 @@ float sens_GetCPUTemp(uint32_t* raw) {
     return GetTempValueRaw(raw, &celsius) == 0 ? celsius : -1.0f;
 }
 
+float sens_I4Volts(uint32_t code) {
+    return static_cast<float>(static_cast<double>(static_cast<float>(code) / kI4FullScale) * kI4DividerTop /
+                              kI4DividerBottom);
+}
+
 int sens_GetPowerI4(uint32_t* raw, float* volts) {
     uint32_t code = 0;
     int status = AI4pinGetValueRaw(&code);
     if (status != 0) return status;
     *raw = code;
-    *volts = static_cast<float>(static_cast<double>(static_cast<float>(code) / kI4FullScale) * kI4DividerTop /
-                                kI4DividerBottom);
+    *volts = sens_I4Volts(code);
     return 0;
 }
 

@@ -7,6 +7,9 @@
 // Degrees Celsius, or -1.0 when a file cannot be read.
 float sens_GetCPUTemp(uint32_t* raw);
 
+// Volts at the supply input for a code of its monitor (XADC "in_voltage12_raw").
+float sens_I4Volts(uint32_t code);
+
 // 0, -1 when the file cannot be opened, 1 when it holds no number.
 int sens_GetPowerI4(uint32_t* raw, float* volts);
 

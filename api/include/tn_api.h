@@ -753,8 +753,9 @@ typedef TN_ENUM {
 
 /*
  * Slow analog outputs 0 to 3 (codes in the analog mixed-signal block, between tn_Init
- * and tn_Release) and slow analog inputs 0 to 4 (read from their XADC files; input 4
- * only through the tn_AIpin functions). TN_ERR_INVALID_PIN for a number out of range,
+ * and tn_Release) and slow analog inputs 0 to 4 (read from their XADC files). Input 4,
+ * reached only through the tn_AIpin functions, is the supply input monitor: its volts
+ * are those of tn_GetPowerI4. TN_ERR_INVALID_PIN for a number out of range,
  * TN_ERR_OUT_OF_RANGE for a code beyond the converter's bits or a failed profile query,
  * TN_ERR_API_NOT_INIT for an output while the block is not mapped, TN_ERR_EEPROM_OPEN
  * when an input file cannot be read or holds no number. Voltages are clamped to the

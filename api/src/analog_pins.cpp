@@ -1,6 +1,7 @@
 // Slow analog pins: the outputs' codes in the analog mixed-signal block, the inputs'
 // codes in their XADC files, conversions to and from volts by the board profile's
-// slow converter channels, and one numbering of both kinds (0-3 out, 4-7 in).
+// slow converter channels (input 4, the supply monitor, by the monitor's divider),
+// and one numbering of both kinds (0-3 out, 4-7 in).
 #include <cmath>
 #include <cstdio>
 
@@ -8,12 +9,16 @@
 #include "common.h"
 #include "convert.h"
 #include "log.h"
+#include "sensors.h"
 #include "tn_api.h"
 
 namespace {
 
 constexpr unsigned kOutputs = 4;
 constexpr unsigned kInputs = 5;  // input 4 only through the tn_AIpin functions
+// Input 4 is the supply input monitor: its code is read behind the monitor's divider,
+// not as slow ADC channel 0.
+constexpr unsigned kSupplyMonitorInput = 4;
 constexpr unsigned kPins = 8;
 
 #define XADC_DIR "/sys/devices/soc0/axi/83c00000.xadc_wiz/iio:device1/"
@@ -177,7 +182,7 @@ extern "C" int tn_AIpinGetValue(unsigned int pin, float* value, uint32_t* raw) {
         return TN_ERR_OUT_OF_RANGE;
     }
     if (status != TN_SUCCESS) return status;
-    *value = to_volts(code, c);
+    *value = pin == kSupplyMonitorInput ? sens_I4Volts(code) : to_volts(code, c);
     *raw = code;
     return TN_SUCCESS;
 }

@@ -194,6 +194,34 @@ TEST(AnalogIn, EachInputReadsItsFile) {
     });
 }
 
+// Input 4 is the supply input monitor: its volts are the monitor's (behind the 60.99 to
+// 4.99 divider, 4095 codes for 1 V), not slow ADC channel 0's 3.5 V over 2048 codes,
+// which input 0 keeps.
+TEST(AnalogIn, InputFourReadsTheSupplyMonitorInVolts) {
+    boardsim::make_board({});
+    EXPECT_IN_CHILD({
+        for (uint32_t c : {0u, 1024u, 1675u, 4095u}) {
+            SCOPED_TRACE(c);
+            boardsim::sysfs::set_xadc("in_voltage12_raw", std::to_string(c) + "\n");
+            boardsim::sysfs::set_xadc("in_voltage9_raw", std::to_string(c) + "\n");
+            uint32_t monitor_code = 1;
+            float monitor = -1;
+            ASSERT_EQ(0, tn_GetPowerI4(&monitor_code, &monitor));
+            uint32_t code = 1;
+            float v = -1;
+            ASSERT_EQ(TN_SUCCESS, tn_AIpinGetValue(4, &v, &code));
+            EXPECT_EQ(c, code);
+            EXPECT_EQ(monitor, v);
+            EXPECT_NEAR(c / 4095.0 * 60.99 / 4.99, v, 1e-5);
+            ASSERT_EQ(TN_SUCCESS, tn_AIpinGetValue(0, &v, &code));
+            EXPECT_EQ(c, code);
+            EXPECT_EQ(static_cast<float>(c) * 3.5f / 2048.0f, v);
+            ASSERT_EQ(TN_SUCCESS, tn_ApinGetValue(TN_AIN0, &v, &code));
+            EXPECT_EQ(static_cast<float>(c) * 3.5f / 2048.0f, v);
+        }
+    });
+}
+
 // A file without a number, or no file at all: 1, outputs untouched.
 TEST(AnalogIn, FileWithoutNumber) {
     boardsim::make_board({});
