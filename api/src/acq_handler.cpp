@@ -163,9 +163,10 @@ int32_t cnvTimeToSmpls(tn_channel_t channel, int64_t time_ns) {
     uint32_t factor = 0;
     if (acq_GetADCSamplePeriod(&period) != TN_SUCCESS) return 0;
     if (acq_GetDecimationFactor(channel, &factor) != TN_SUCCESS) return 0;
-    // One decimated sample in whole nanoseconds.
-    const int64_t step = sat_cast<int64_t>(static_cast<double>(factor) * period);
-    const double samples = static_cast<double>(time_ns) / static_cast<double>(step);
+    // The exact period, as cnvSmplsToTime uses it: a step truncated to whole
+    // nanoseconds makes delays run long where the period is not whole (8.138 ns).
+    const double step = static_cast<double>(factor) * period;
+    const double samples = static_cast<double>(time_ns) / step;
     return sat_cast<int32_t>(std::round(samples));
 }
 

@@ -497,6 +497,19 @@ ACQ_BOARD_TEST(AxiTiming, DelayInNanosecondsKeepsItsDurationOverDecimation) {
 
 // ---- Channel check ---------------------------------------------------------------
 
+// 122.88 MHz: the DMA delay in nanoseconds is the nearest sample of 8.138 ns (65.1 ns
+// at factor 8), and keeps its duration over a decimation change.
+ACQ_BOARD_TEST_FULL(AxiTiming, DelayInNanosecondsIsTheNearestSampleAt122MHz, 3, 0x800000, -1) {
+    ASSERT_EQ(TN_SUCCESS, acq_axi_SetDecimationFactor(TN_CH_1, 1));
+    ASSERT_EQ(TN_SUCCESS, acq_axi_SetTriggerDelayNs(TN_CH_1, 100000));
+    EXPECT_EQ(12288u, axi_reg(0, &AxiRegs::delay));
+    int64_t ns = 0;
+    ASSERT_EQ(TN_SUCCESS, acq_axi_GetTriggerDelayNs(TN_CH_1, &ns));
+    EXPECT_EQ(100000, ns);
+    ASSERT_EQ(TN_SUCCESS, acq_axi_SetDecimationFactor(TN_CH_1, 8));
+    EXPECT_EQ(1536u, axi_reg(0, &AxiRegs::delay));
+}
+
 ACQ_BOARD_TEST(AxiChannel, OutOfCountAndNegativeChannels) {
     std::string err;
     uint32_t pos = 0;

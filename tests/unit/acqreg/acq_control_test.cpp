@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <iterator>
 #include <string>
 
 #include "acq_control.h"
@@ -132,15 +133,48 @@ ACQ_BOARD_TEST(AcqDelay, NanosecondsKeepTheirDurationAcrossDecimation, kTwoChann
     EXPECT_EQ(8192u - 13, reg(kBlock1, kDelay1));
 }
 
-ACQ_BOARD_TEST(AcqDelay, StepIsTruncatedToWholeNanoseconds, kModel122MHz) {
+// A delay in nanoseconds is the nearest whole number of decimated samples, each
+// factor x period long; the read-back is within half a sample of what was asked.
+struct NsDelayRow {
+    uint32_t factor;
+    int64_t ns;
+    int32_t samples;
+};
+
+void expect_ns_delays(const NsDelayRow* rows, size_t count, double period_ns) {
+    for (size_t i = 0; i < count; ++i) {
+        const NsDelayRow& r = rows[i];
+        SCOPED_TRACE(testing::Message() << "factor " << r.factor << ", " << r.ns << " ns");
+        ASSERT_EQ(TN_SUCCESS, acq_SetDecimationFactor(TN_CH_2, r.factor));
+        EXPECT_EQ(r.samples, cnvTimeToSmpls(TN_CH_2, r.ns));
+        EXPECT_EQ(TN_SUCCESS, acq_SetTriggerDelayNs(TN_CH_2, r.ns));
+        EXPECT_EQ(static_cast<uint32_t>(8192 + r.samples), reg(kBlock1, kDelay2));
+        int64_t back = 0;
+        EXPECT_EQ(TN_SUCCESS, acq_GetTriggerDelayNs(TN_CH_2, &back));
+        EXPECT_LE(std::abs(static_cast<double>(back - r.ns)), r.factor * period_ns / 2);
+    }
+}
+
+// 122.88 MHz: 8.138 ns a sample, not a whole number of nanoseconds.
+ACQ_BOARD_TEST(AcqDelay, NanosecondsBecomeTheNearestSampleAtAnyPeriod, kModel122MHz) {
+    const NsDelayRow rows[] = {
+        {1, 1000, 123},    {1, 100000, 12288},  {1, -20000, -2458},  // 122.88, 12288, -2457.6
+        {8, 1000, 15},     {8, 100000, 1536},   {8, -20000, -307},   // 15.36, 1536, -307.2
+        {17, 1000, 7},     {17, 100000, 723},   {17, -20000, -145},  // 7.23, 722.8, -144.6
+    };
+    expect_ns_delays(rows, std::size(rows), 1e9 / 122880000.0);
+    // A decimation change keeps the duration: 100000 ns is 1536 samples at factor 8.
     ASSERT_EQ(TN_SUCCESS, acq_SetDecimationFactor(TN_CH_2, 1));
-    EXPECT_EQ(TN_SUCCESS, acq_SetTriggerDelayNs(TN_CH_2, 1000));
-    EXPECT_EQ(8192u + 125, reg(kBlock1, kDelay2));
-    int64_t ns = 0;
-    EXPECT_EQ(TN_SUCCESS, acq_GetTriggerDelayNs(TN_CH_2, &ns));
-    EXPECT_EQ(1017, ns);
-    EXPECT_EQ(125, cnvTimeToSmpls(TN_CH_2, 1000));
-    EXPECT_EQ(1017, cnvSmplsToTime(TN_CH_2, 125));
+    ASSERT_EQ(TN_SUCCESS, acq_SetTriggerDelayNs(TN_CH_2, 100000));
+    EXPECT_EQ(8192u + 12288, reg(kBlock1, kDelay2));
+    ASSERT_EQ(TN_SUCCESS, acq_SetDecimationFactor(TN_CH_2, 8));
+    EXPECT_EQ(8192u + 1536, reg(kBlock1, kDelay2));
+}
+
+// Where the period is whole (125 MHz, 8 ns) the samples are what they always were.
+ACQ_BOARD_TEST(AcqDelay, NanosecondsAtAWholePeriodAreUnchanged, kTwoChannelModel) {
+    const NsDelayRow rows[] = {{1, 1000, 125}, {1, -100, -13}, {8, 100000, 1563}, {17, -20000, -147}};
+    expect_ns_delays(rows, std::size(rows), 8.0);
 }
 
 ACQ_BOARD_TEST(AcqDelay, DirectNanosecondsAreTheRawRegister, kTwoChannelModel) {
