@@ -255,7 +255,7 @@ int acq_axi_GetDataRaw(tn_channel_t channel, uint32_t pos, uint32_t* size, int16
     uint32_t idx = pos % n;
     for (uint32_t k = 0; k < count; ++k) {
         const uint32_t code = ring[idx] & mask;
-        buffer[k] = acq_low16(is_signed ? cmn_CalibCntsSigned(code, bits, 1, 1, 0) : static_cast<int32_t>(code));
+        buffer[k] = acq_toInt16(is_signed ? cmn_CalibCntsSigned(code, bits, 1, 1, 0) : static_cast<int32_t>(code));
         if (++idx == n) idx = 0;
     }
     return TN_SUCCESS;

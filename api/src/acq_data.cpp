@@ -43,7 +43,7 @@ int acq_GetDataRaw(tn_channel_t channel, uint32_t pos, uint32_t* size, int16_t* 
     const uint32_t count = *size;
     for (uint32_t i = 0; i < count; ++i) {
         const uint32_t code = memory[(pos + i) & kPosMask] & mask;
-        buffer[i] = acq_low16(acq_calibratedCode(code, setup.bits, setup.is_signed, t));
+        buffer[i] = acq_toInt16(acq_calibratedCode(code, setup.bits, setup.is_signed, t));
     }
     return TN_SUCCESS;
 }

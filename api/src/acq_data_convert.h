@@ -3,6 +3,7 @@
 // readers call these once per sample with the triple fetched once per call.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 
 #include "convert.h"
@@ -21,8 +22,11 @@ inline uint32_t acq_codeMask(uint8_t bits) {
     return bits >= 32 ? ~uint32_t{0} : (uint32_t{1} << bits) - 1;
 }
 
-// A result stored into an int16 element keeps its low 16 bits.
-inline int16_t acq_low16(int32_t value) { return static_cast<int16_t>(static_cast<uint16_t>(value)); }
+// A result stored into an int16 element saturates: a calibration gain above 1 can take
+// a 16-bit converter's code past the int16 range, where its low 16 bits change sign.
+inline int16_t acq_toInt16(int32_t value) {
+    return static_cast<int16_t>(std::clamp<int32_t>(value, INT16_MIN, INT16_MAX));
+}
 
 // Calibrated code of a masked word: sign-extended first on a signed converter, in
 // unsigned 32-bit arithmetic on an unsigned one.

@@ -61,7 +61,7 @@ int acq_GetDataInBuffer(tn_channel_t channel, uint32_t pos, uint32_t* size, int3
     uint32_t dst = count > 0 ? set_index(offset, set_size) : 0;
     for (uint32_t i = 0; i < count; ++i) {
         const uint32_t code = memory[src & kPosMask] & mask;
-        if (raw != nullptr) raw[dst] = acq_low16(acq_calibratedCode(code, setup.bits, setup.is_signed, raw_t));
+        if (raw != nullptr) raw[dst] = acq_toInt16(acq_calibratedCode(code, setup.bits, setup.is_signed, raw_t));
         if (as_float != nullptr || as_double != nullptr) {
             const float v =
                 volts.offset +

@@ -163,6 +163,76 @@ ACQ_BOARD_TEST(DataSet, ASetWithoutRoomTakesNothing) {
     EXPECT_EQ(TN_SUCCESS, acq_GetData(0, set.get()));
 }
 
+// ---- Calibrated codes beyond the int16 range -----------------------------------------
+
+// A sample word of input 1 and the calibrated raw code every reader hands out for it.
+struct CalibratedRow {
+    int32_t code;
+    int16_t calibrated;
+};
+
+// Through the calibrated raw reader, its by-value form and a buffer set with calibrated
+// raw codes; the uncalibrated reader keeps the plain codes.
+void expect_calibrated_raw(uint8_t bits, double gain, int32_t offset, const std::vector<CalibratedRow>& rows) {
+    SCOPED_TRACE(testing::Message() << "gain " << gain << ", offset " << offset);
+    const uint32_t mask = (1u << bits) - 1;
+    std::vector<uint32_t> words;
+    std::vector<int16_t> plain, want;
+    for (const CalibratedRow& r : rows) {
+        words.push_back(static_cast<uint32_t>(r.code) & mask);
+        plain.push_back(static_cast<int16_t>(r.code));
+        want.push_back(r.calibrated);
+    }
+    write_samples(0, words);
+    acqdma::set_adc_calib(0, TN_LOW, TN_DC, gain, offset);
+    const auto count = static_cast<uint32_t>(rows.size());
+    std::vector<int16_t> out(count, 7);
+    uint32_t n = count;
+    ASSERT_EQ(TN_SUCCESS, tn_AcqGetDataRawWithCalib(TN_CH_1, 0, &n, out.data()));
+    EXPECT_EQ(want, out);
+    out.assign(count, 7);
+    ASSERT_EQ(TN_SUCCESS, tn_AcqGetDataRawWithCalibNP(TN_CH_1, 0, out.data(), static_cast<int>(count)));
+    EXPECT_EQ(want, out);
+    Set set = make_set(2, count);
+    set->calibrate_raw = true;
+    n = count;
+    ASSERT_EQ(TN_SUCCESS, tn_AcqGetDataWithCorrection(0, &n, 0, set.get()));
+    EXPECT_EQ(want, std::vector<int16_t>(set->raw[0], set->raw[0] + count));
+    set->calibrate_raw = false;
+    ASSERT_EQ(TN_SUCCESS, tn_AcqGetDataWithCorrection(0, &n, 0, set.get()));
+    EXPECT_EQ(plain, std::vector<int16_t>(set->raw[0], set->raw[0] + count));
+    out.assign(count, 7);
+    ASSERT_EQ(TN_SUCCESS, tn_AcqGetDataRaw(TN_CH_1, 0, &n, out.data()));
+    EXPECT_EQ(plain, out);
+}
+
+// 16 bits: gain 1.05 (34406 / 32768) takes the ends of the range past int16, and so
+// does an offset at gain 1; such results stay at the nearest end, never change sign.
+void expect_saturated_on_16_bits(double full_scale) {
+    expect_calibrated_raw(16, 1.05, 0,
+                          {{31300, 32767}, {32767, 32767}, {31208, 32767}, {31207, 32766}, {1000, 1049},
+                           {0, 0}, {-1000, -1049}, {-31208, -32768}, {-31209, -32768}, {-32768, -32768}});
+    expect_calibrated_raw(16, 1.0, -50,
+                          {{32767, 32767}, {32718, 32767}, {32716, 32766}, {-32768, -32718}});
+    // The volts were right before and stay so: 32864 / 32768 of the full scale.
+    write_samples(0, {31300});
+    acqdma::set_adc_calib(0, TN_LOW, TN_DC, 1.05, 0);
+    Set set = make_set(2, 1);
+    uint32_t n = 1;
+    ASSERT_EQ(TN_SUCCESS, tn_AcqGetDataWithCorrection(0, &n, 0, set.get()));
+    EXPECT_NEAR(32864.0 / 32768 * full_scale, set->volts_float[0][0], 1e-6);
+}
+
+// LUMO_M03: full scale 0.5 V; LUMO_M26: 1.0 V.
+ACQ_BOARD_TEST_FULL(CalibratedRaw, SaturatesOnTheQuorraBoard, 3, 0x800000, -1) { expect_saturated_on_16_bits(0.5); }
+ACQ_BOARD_TEST_FULL(CalibratedRaw, SaturatesOnLumoM26, 26, 0x800000, -1) { expect_saturated_on_16_bits(1.0); }
+
+// 14 bits: every calibrated code fits and is what it always was.
+ACQ_BOARD_TEST(CalibratedRaw, FourteenBitCodesAreUnchanged) {
+    expect_calibrated_raw(14, 1.05, 0, {{8191, 8600}, {-8192, -8601}, {1000, 1049}, {-1, -1}});
+    expect_calibrated_raw(14, 1.0, -50, {{8191, 8241}, {-8192, -8142}});
+}
+
 // ---- Unsigned converters ---------------------------------------------------------------
 
 TEST(SampleArithmetic, SignedAndUnsignedCodesAndVolts) {
@@ -179,8 +249,14 @@ TEST(SampleArithmetic, SignedAndUnsignedCodesAndVolts) {
     EXPECT_EQ(-1.0f, acq_codeToVolts(0x2000, 14, 1.0f, true, id));
     EXPECT_EQ(16383.0f / 16384 * 2, acq_codeToVolts(0x3FFF, 14, 2.0f, false, id));
     EXPECT_EQ(142.0f / 4096, acq_codeToVolts(100, 12, 1.0f, false, cal));
-    EXPECT_EQ(-25536, acq_low16(40000));
-    EXPECT_EQ(-1, acq_low16(0xFFFF));
+    // Stored into int16 elements, results beyond the range saturate; the rest are kept.
+    EXPECT_EQ(32767, acq_toInt16(32767));
+    EXPECT_EQ(32767, acq_toInt16(32768));
+    EXPECT_EQ(32767, acq_toInt16(40000));
+    EXPECT_EQ(-32768, acq_toInt16(-32768));
+    EXPECT_EQ(-32768, acq_toInt16(-32769));
+    EXPECT_EQ(-32768, acq_toInt16(INT32_MIN));
+    EXPECT_EQ(-1, acq_toInt16(-1));
 }
 
 }  // namespace
