@@ -288,7 +288,9 @@ int gen_getSweepEndFrequency(tn_channel_t channel, float* frequency) {
     return TN_SUCCESS;
 }
 
-// Any mode and direction is stored; the synthesis reads unknown ones as silence.
+// Any mode and direction is stored. The synthesis plays an unknown direction one way,
+// and holds an unknown mode at the sine of the phase (negated in the second half of an
+// up-and-down sweep), which is silent only at phase 0.
 int gen_setSweepMode(tn_channel_t channel, tn_gen_sweep_mode_t mode) {
     GEN_CHECK_CHANNEL(channel);
     ch_sweepMode[channel] = mode;
@@ -364,11 +366,6 @@ int gen_setArbWaveform(tn_channel_t channel, float* data, uint32_t length) {
     // An empty table would set the counter wrap to (0 << 16) - 1, and the table holds
     // DAC_BUFFER_SIZE samples at most.
     if (length == 0 || length > DAC_BUFFER_SIZE) return TN_ERR_OUT_OF_RANGE;
-    float fullScale = 0;
-    if (tn_HPGetFastDACOutFullScale(channel, &fullScale) != TN_HP_SUCCESS) {
-        TN_LOG_E("Can't get fast DAC out full scale");
-        return TN_ERR_COMMAND_NOT_SUPPORTED;
-    }
     bool isSigned = false;
     if (tn_HPGetFastDACIsSigned(&isSigned) != TN_HP_SUCCESS) {
         TN_LOG_E("Can't get fast DAC sign value");
@@ -382,8 +379,10 @@ int gen_setArbWaveform(tn_channel_t channel, float* data, uint32_t length) {
         if (data[i] < minimum) minimum = data[i];
         if (data[i] > maximum) maximum = data[i];
     }
-    const float lowerLimit = isSigned ? -fullScale : 0.0f;
-    if (!finite || minimum < lowerLimit || maximum > fullScale) {
+    // The samples are normalised, coded as the DAC's code range, whatever the output's
+    // full scale: the amplitude scales them.
+    const float lowerLimit = isSigned ? -1.0f : 0.0f;
+    if (!finite || minimum < lowerLimit || maximum > 1.0f) {
         TN_LOG_E("The signal is greater than acceptable.");
         return TN_ERR_NOT_NORMALIZED;
     }

@@ -548,23 +548,50 @@ TEST(GenArbitrary, UnsignedDacRefusesNegativeSamples) {
     });
 }
 
-// On a board with output full scale 2.0 a sample of 1.5 V passes the check; the table
-// is played as normalised values, so it is clamped to the largest code.
-TEST(GenArbitrary, SamplesAreCheckedInVoltsAndPlayedNormalised) {
-    EXPECT_IN_CHILD({
-        map_generator(20);
-        std::vector<float> samples = {1.5f, -2.0f, 0.5f, 2.0f};
-        ASSERT_EQ(TN_SUCCESS, tn_GenArbWaveform(TN_CH_1, samples.data(), 4));
-        ASSERT_EQ(TN_SUCCESS, tn_GenWaveform(TN_CH_1, TN_WAVEFORM_ARBITRARY));
-        const std::vector<uint32_t> mem = sample_memory(0);
-        EXPECT_EQ(0x1FFFu, mem[0]);
-        EXPECT_EQ(0x2000u, mem[1]);
-        EXPECT_EQ(0x1000u, mem[2]);
-        EXPECT_EQ(0x1FFFu, mem[3]);
-        EXPECT_EQ((4u << 16) - 1, reg(kWrap[0]));
-        samples[0] = 2.001f;
-        EXPECT_EQ(TN_ERR_NOT_NORMALIZED, tn_GenArbWaveform(TN_CH_1, samples.data(), 4));
-    });
+// Arbitrary samples are normalised on every board, whatever its output full scale:
+// -1..1 spans the 14-bit codes (the amplitude scales them in volts), and a peak beyond
+// 1 is refused with 17, keeping the table and the sample memory as they were.
+TEST(GenArbitrary, SamplesAreNormalisedWhateverTheFullScale) {
+    struct Peak {
+        float peak;
+        int status;
+        uint32_t plus, minus, half;  // the codes of peak, -peak and peak / 2
+    };
+    const Peak peaks[] = {
+        {0.5f, TN_SUCCESS, 0x1000, 0x3000, 0x0800},
+        {1.0f, TN_SUCCESS, 0x1FFF, 0x2000, 0x1000},
+        {1.001f, TN_ERR_NOT_NORMALIZED, 0, 0, 0},
+        {1.5f, TN_ERR_NOT_NORMALIZED, 0, 0, 0},
+    };
+    for (int model : {0, 3, 11}) {  // output full scale 1.0, 0.5 and 2.0 V
+        for (const Peak& p : peaks) {
+            SCOPED_TRACE(testing::Message() << "model " << model << ", peak " << p.peak);
+            EXPECT_IN_CHILD({
+                map_generator(model);
+                std::vector<float> before = {0.25f, -0.25f, 0.0f, 0.125f, 0.5f};
+                ASSERT_EQ(TN_SUCCESS, tn_GenArbWaveform(TN_CH_1, before.data(), 5));
+                ASSERT_EQ(TN_SUCCESS, tn_GenWaveform(TN_CH_1, TN_WAVEFORM_ARBITRARY));
+                const std::vector<uint32_t> played = sample_memory(0);
+                std::vector<float> samples = {p.peak, -p.peak, p.peak / 2, 0.0f};
+                const std::string err =
+                    stderr_of([&] { EXPECT_EQ(p.status, tn_GenArbWaveform(TN_CH_1, samples.data(), 4)); });
+                const std::vector<uint32_t> mem = sample_memory(0);
+                if (p.status == TN_SUCCESS) {
+                    EXPECT_EQ("", err);
+                    EXPECT_EQ(4u, ch_arb_size[0]);
+                    EXPECT_EQ((std::vector<uint32_t>{p.plus, p.minus, p.half, 0}),
+                              std::vector<uint32_t>(mem.begin(), mem.begin() + 4));
+                    EXPECT_EQ((4u << 16) - 1, reg(kWrap[0]));
+                } else {
+                    EXPECT_NE(std::string::npos, err.find("The signal is greater than acceptable.")) << err;
+                    EXPECT_EQ(5u, ch_arb_size[0]);
+                    EXPECT_EQ(before, std::vector<float>(ch_arbitraryData[0], ch_arbitraryData[0] + 5));
+                    EXPECT_EQ(played, mem);
+                    EXPECT_EQ((5u << 16) - 1, reg(kWrap[0]));
+                }
+            });
+        }
+    }
 }
 
 }  // namespace
