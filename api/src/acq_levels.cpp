@@ -52,6 +52,23 @@ int rangeCalibration(tn_channel_t channel, tn_pinState_t range, tn_acq_ac_dc_mod
     return TN_SUCCESS;
 }
 
+// The converter width the FPGA offset register is written for.
+int fpgaBits(uint8_t* bits) {
+    const int status = tn_HPGetFastADCBits(bits);
+    if (status != TN_HP_SUCCESS) {
+        TN_LOG_E("Get calibaration: %d", status);
+        return TN_ERR_OUT_OF_RANGE;
+    }
+    return TN_SUCCESS;
+}
+
+// Gain, then offset; 0, or the OR of the two write statuses when either fails.
+int writeFpgaCorrection(tn_channel_t channel, uint8_t bits, double gain, int offset) {
+    const int gain_status = osc_SetCalibGainInFPGA(channel, gain);
+    const int offset_status = osc_SetCalibOffsetInFPGA(channel, bits, offset);
+    return gain_status | offset_status;
+}
+
 // Bit width, sign and the calibration pair: gain 1.0 and offset 0 while the FPGA
 // corrects the samples itself, else the record's pair for the stored range.
 int levelFormat(tn_channel_t channel, tn_pinState_t range, tn_acq_ac_dc_mode_t coupling, LevelFormat* f) {
@@ -270,26 +287,28 @@ int acq_SetCalibInFPGA(tn_channel_t channel) {
     uint8_t version = 0;
     if (tn_HPGetIsCalibInFPGA(&in_fpga) != TN_HP_SUCCESS) return TN_ERR_OUT_OF_RANGE;
     if (tn_GetCalibrationVersion(&version) != TN_CALIB_SUCCESS) return TN_ERR_OUT_OF_RANGE;
-    if (!in_fpga || version <= kLastVersionWithoutFpgaCalib) {
+    if (!in_fpga) {
         is_calib_fpga_ch[channel] = false;
         return TN_SUCCESS;
+    }
+    uint8_t bits = 0;
+    if (version <= kLastVersionWithoutFpgaCalib) {
+        // The software applies this record, so the FPGA must not correct as well: a
+        // universal record loaded earlier leaves its correction there until reloaded.
+        const int status = fpgaBits(&bits);
+        const int written = status == TN_SUCCESS ? writeFpgaCorrection(channel, bits, 1.0, 0) : status;
+        is_calib_fpga_ch[channel] = false;
+        return written;
     }
     tn_pinState_t range = TN_LOW;
     tn_acq_ac_dc_mode_t coupling = TN_DC;
     if (acq_GetGain(channel, &range) != TN_SUCCESS) return TN_ERR_OUT_OF_RANGE;
     if (acq_GetAC_DC(channel, &coupling) != TN_SUCCESS) return TN_ERR_OUT_OF_RANGE;
-    uint8_t bits = 0;
-    const int bits_status = tn_HPGetFastADCBits(&bits);
-    if (bits_status != TN_HP_SUCCESS) {
-        TN_LOG_E("Get calibaration: %d", bits_status);
-        return TN_ERR_OUT_OF_RANGE;
-    }
+    if (const int s = fpgaBits(&bits)) return s;
     double gain = 1.0;
     int offset = 0;
     if (const int s = rangeCalibration(channel, range, coupling, &gain, &offset)) return s;
-    const int gain_status = osc_SetCalibGainInFPGA(channel, gain);
-    const int offset_status = osc_SetCalibOffsetInFPGA(channel, bits, offset);
-    const bool ok = gain_status == TN_SUCCESS && offset_status == TN_SUCCESS;
-    is_calib_fpga_ch[channel] = ok;
-    return ok ? TN_SUCCESS : (gain_status | offset_status);
+    const int status = writeFpgaCorrection(channel, bits, gain, offset);
+    is_calib_fpga_ch[channel] = status == TN_SUCCESS;
+    return status;
 }

@@ -177,13 +177,136 @@ TEST(AcqCalibInFpga, OlderRecordsLeaveTheCorrectionToSoftware) {
             ASSERT_EQ(0, tn_GetCalibrationVersion(&version));
             ASSERT_EQ(id, version);
             const Pair p = pair(0, false);
+            boardsim::reg_write(1, 0x204, 0x8666);  // left by an earlier record
+            boardsim::reg_write(1, 0x200, 0xFFFFFFDB);
             ASSERT_EQ(TN_SUCCESS, acq_SetCalibInFPGA(TN_CH_1));
-            EXPECT_EQ(0u, reg(1, 0x204));
+            EXPECT_EQ(0x8000u, reg(1, 0x204));  // the identity: gain 1.0, offset 0
             EXPECT_EQ(0u, reg(1, 0x200));
+            EXPECT_FALSE(is_calib_fpga_ch[0]);
             ASSERT_EQ(TN_SUCCESS, acq_SetChannelThreshold(TN_CH_1, 0.5f));
             EXPECT_EQ(code(0.5, 14, p.gain, 100), thr(0));
         });
     }
+}
+
+// ---- The FPGA correction through initialisation ----------------------------------------
+
+namespace {
+
+constexpr double kGain = 1.05;  // 34406 / 32768 in the FPGA's gain word
+constexpr int kOffset = 37;
+constexpr uint32_t kGainWord = 0x8666;
+constexpr uint32_t kOffsetWord = 0xFFFFFFDB;  // minus the offset
+
+struct FpgaCorrection {
+    uint32_t gain, offset;
+};
+FpgaCorrection fpga_correction() { return {reg(1, 0x204), reg(1, 0x200)}; }
+
+std::vector<uint8_t> universal_record(int model) {
+    return universal(model, 6, [](cal::Record& r) { r.adc_1_1[0] = {scaled(cal::kUniOne, kGain), kOffset}; });
+}
+std::vector<uint8_t> per_model_record(int model) {
+    return per_model(model, [](cal::Record& r) { r.adc_1_1[0] = {scaled(r.adc_1_1[0].calib, kGain), kOffset}; });
+}
+
+// Input 1 at 0.5 V: the converter's code for it under this calibration, corrected by
+// the FPGA as its registers say, then read back in volts; within a code of 0.5 V when
+// the correction is applied once.
+float volts_of_half_a_volt(int bits, double full_scale) {
+    const double exact = 0.5 / full_scale * (1 << (bits - 1));
+    const long raw = std::lround(exact / kGain) + kOffset;
+    const FpgaCorrection c = fpga_correction();
+    const auto fpga_offset = static_cast<int16_t>(c.offset & 0xFFFF);
+    const long delivered = (raw + fpga_offset) * static_cast<long>(c.gain) / 32768;
+    boardsim::reg_write(1, 0x10000, static_cast<uint32_t>(delivered) & ((1u << bits) - 1));
+    float v = 0;
+    uint32_t n = 1;
+    EXPECT_EQ(TN_SUCCESS, tn_AcqGetDataV(TN_CH_1, 0, &n, &v));
+    return v;
+}
+
+}  // namespace
+
+// A universal record puts its correction into the FPGA; a per-model record loaded by
+// a later process takes it out again, or the correction would be applied twice.
+TEST(AcqCalibInFpga, OlderRecordAfterAUniversalOneResetsTheFpgaCorrection) {
+    struct Board {
+        int model, bits;
+        double full_scale;
+    };
+    for (const Board b : {Board{0, 14, 1.0}, Board{11, 12, 1.0}}) {
+        SCOPED_TRACE(b.model);
+        EXPECT_IN_CHILD({
+            boardsim::make_board({.model = b.model, .user_zone = universal_record(b.model)});
+            EXPECT_IN_CHILD({
+                const std::string err = stderr_of([] { ASSERT_EQ(TN_SUCCESS, tn_Init()); });
+                EXPECT_EQ(kGainWord, fpga_correction().gain) << err;
+                EXPECT_EQ(kOffsetWord, fpga_correction().offset);
+                EXPECT_NEAR(0.5, volts_of_half_a_volt(b.bits, b.full_scale), 1.0 / (1 << (b.bits - 1)));
+                tn_Release();
+            });
+            boardsim::eeprom_write(boardsim::kUserZone, per_model_record(b.model));
+            EXPECT_IN_CHILD({
+                const std::string err = stderr_of([] { ASSERT_EQ(TN_SUCCESS, tn_Init()); });
+                uint8_t version = 0;
+                ASSERT_EQ(0, tn_GetCalibrationVersion(&version));
+                ASSERT_LE(version, 4);
+                EXPECT_EQ(0x8000u, fpga_correction().gain) << err;
+                EXPECT_EQ(0u, fpga_correction().offset);
+                EXPECT_NEAR(0.5, volts_of_half_a_volt(b.bits, b.full_scale), 1.0 / (1 << (b.bits - 1)));
+                tn_Release();
+            });
+        });
+    }
+}
+
+// A fresh board after initialisation, and a reset to the per-model defaults followed
+// by the acquisition reset in the process that loaded a universal record: the
+// identity, so that uncalibrated codes are the converter's own.
+TEST(AcqCalibInFpga, InitialisationAndResetLeaveTheIdentity) {
+    EXPECT_IN_CHILD({
+        boardsim::make_board({.model = 0});
+        boardsim::reg_write(1, 0x204, 0);
+        ASSERT_EQ(TN_SUCCESS, tn_Init());
+        EXPECT_EQ(0x8000u, fpga_correction().gain);
+        EXPECT_EQ(0u, fpga_correction().offset);
+        tn_Release();
+    });
+    EXPECT_IN_CHILD({
+        boardsim::make_board({.model = 0, .user_zone = universal_record(0)});
+        ASSERT_EQ(TN_SUCCESS, tn_Init());
+        ASSERT_EQ(kGainWord, fpga_correction().gain);
+        const std::string err = stderr_of([] {
+            ASSERT_EQ(0, tn_CalibrationReset(false, false, false, 0));
+            ASSERT_EQ(TN_SUCCESS, tn_AcqReset());
+        });
+        EXPECT_EQ(0x8000u, fpga_correction().gain) << err;
+        EXPECT_EQ(0u, fpga_correction().offset);
+        boardsim::reg_write(1, 0x10000, 0x1234);
+        int16_t raw = 0;
+        uint32_t n = 1;
+        ASSERT_EQ(TN_SUCCESS, tn_AcqGetDataRaw(TN_CH_1, 0, &n, &raw));
+        EXPECT_EQ(0x1234, raw);
+        tn_Release();
+    });
+}
+
+// Without calibration in the FPGA (LUMO_M03) the registers are not the API's to write.
+TEST(AcqCalibInFpga, BoardWithoutItLeavesTheRegistersAlone) {
+    EXPECT_IN_CHILD({
+        boardsim::make_board({.model = 3, .user_zone = per_model_record(3)});
+        boardsim::reg_write(1, 0x204, 0x1234);
+        boardsim::reg_write(1, 0x200, 0x55);
+        boardsim::reg_write(1, 0x20C, 0x4321);
+        boardsim::reg_write(1, 0x208, 0x66);
+        ASSERT_EQ(TN_SUCCESS, tn_Init());
+        EXPECT_EQ(0x1234u, reg(1, 0x204));
+        EXPECT_EQ(0x55u, reg(1, 0x200));
+        EXPECT_EQ(0x4321u, reg(1, 0x20C));
+        EXPECT_EQ(0x66u, reg(1, 0x208));
+        tn_Release();
+    });
 }
 
 // A board without calibration in the FPGA keeps the software correction whatever the
@@ -200,21 +323,26 @@ TEST(AcqCalibInFpga, BoardWithoutItClearsTheFlag) {
 }
 
 // The FPGA registers cannot be written (oscilloscope block not mapped): the flag is
-// cleared, so the level conversions take the record's pair again.
+// cleared, so the level conversions take the record's pair again. The writes of the
+// identity for an older record fail the same way.
 TEST(AcqCalibInFpga, FailedWriteClearsTheFlag) {
-    EXPECT_IN_CHILD({
-        boardsim::make_board(
-            {.model = 0,
-             .user_zone = universal(0, 6, [](cal::Record& r) { r.adc_1_1[0] = {scaled(cal::kUniOne, 1.25), 100}; })});
-        ASSERT_EQ(TN_SUCCESS, cmn_Init());
-        ASSERT_EQ(0, tn_CalibInit());
-        const Pair p = pair(0, false);
-        is_calib_fpga_ch[0] = true;
-        EXPECT_EQ(TN_ERR_API_NOT_INIT, acq_SetCalibInFPGA(TN_CH_1));
-        EXPECT_FALSE(is_calib_fpga_ch[0]);
+    for (const bool older : {false, true}) {
+        SCOPED_TRACE(older ? "per-model record" : "universal record");
+        EXPECT_IN_CHILD({
+            auto edit = [older](cal::Record& r) {
+                r.adc_1_1[0] = {scaled(older ? r.adc_1_1[0].calib : cal::kUniOne, 1.25), 100};
+            };
+            boardsim::make_board({.model = 0, .user_zone = older ? per_model(0, edit) : universal(0, 6, edit)});
+            ASSERT_EQ(TN_SUCCESS, cmn_Init());
+            ASSERT_EQ(0, tn_CalibInit());
+            const Pair p = pair(0, false);
+            is_calib_fpga_ch[0] = true;
+            EXPECT_EQ(TN_ERR_API_NOT_INIT, acq_SetCalibInFPGA(TN_CH_1));
+            EXPECT_FALSE(is_calib_fpga_ch[0]);
 
-        ASSERT_EQ(TN_SUCCESS, osc_Init(2));
-        ASSERT_EQ(TN_SUCCESS, acq_SetChannelThreshold(TN_CH_1, 0.5f));
-        EXPECT_EQ(code(0.5, 14, p.gain, 100), thr(0));
-    });
+            ASSERT_EQ(TN_SUCCESS, osc_Init(2));
+            ASSERT_EQ(TN_SUCCESS, acq_SetChannelThreshold(TN_CH_1, 0.5f));
+            EXPECT_EQ(code(0.5, 14, p.gain, 100), thr(0));
+        });
+    }
 }
