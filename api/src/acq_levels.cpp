@@ -295,10 +295,10 @@ int acq_SetCalibInFPGA(tn_channel_t channel) {
     if (version <= kLastVersionWithoutFpgaCalib) {
         // The software applies this record, so the FPGA must not correct as well: a
         // universal record loaded earlier leaves its correction there until reloaded.
-        const int status = fpgaBits(&bits);
-        const int written = status == TN_SUCCESS ? writeFpgaCorrection(channel, bits, 1.0, 0) : status;
+        int status = fpgaBits(&bits);
+        if (status == TN_SUCCESS) status = writeFpgaCorrection(channel, bits, 1.0, 0);
         is_calib_fpga_ch[channel] = false;
-        return written;
+        return status;
     }
     tn_pinState_t range = TN_LOW;
     tn_acq_ac_dc_mode_t coupling = TN_DC;

@@ -1,6 +1,7 @@
 // Readers into buffer sets: the index rule with offsets, the calibration flags, all
-// channels of the board, clamping; and the per-sample arithmetic of unsigned
-// converters, which no board profile has.
+// channels of the board, clamping; calibrated raw codes beyond the int16 range, through
+// every raw reader; and the per-sample arithmetic of unsigned converters, which no
+// board profile has.
 #include <gtest/gtest.h>
 
 #include <cstdint>

@@ -201,7 +201,9 @@ constexpr uint32_t kOffsetWord = 0xFFFFFFDB;  // minus the offset
 struct FpgaCorrection {
     uint32_t gain, offset;
 };
-FpgaCorrection fpga_correction() { return {reg(1, 0x204), reg(1, 0x200)}; }
+FpgaCorrection fpga_correction(int ch = 0) {
+    return {reg(regs(ch).block, regs(ch).calib_gain), reg(regs(ch).block, regs(ch).calib_offset)};
+}
 
 std::vector<uint8_t> universal_record(int model) {
     return universal(model, 6, [](cal::Record& r) { r.adc_1_1[0] = {scaled(cal::kUniOne, kGain), kOffset}; });
@@ -266,8 +268,7 @@ TEST(AcqCalibInFpga, OlderRecordAfterAUniversalOneResetsTheFpgaCorrection) {
 // identity, so that uncalibrated codes are the converter's own.
 TEST(AcqCalibInFpga, InitialisationAndResetLeaveTheIdentity) {
     EXPECT_IN_CHILD({
-        boardsim::make_board({.model = 0});
-        boardsim::reg_write(1, 0x204, 0);
+        boardsim::make_board({.model = 0});  // the simulated FPGA starts with gain word 0
         ASSERT_EQ(TN_SUCCESS, tn_Init());
         EXPECT_EQ(0x8000u, fpga_correction().gain);
         EXPECT_EQ(0u, fpga_correction().offset);
@@ -296,15 +297,16 @@ TEST(AcqCalibInFpga, InitialisationAndResetLeaveTheIdentity) {
 TEST(AcqCalibInFpga, BoardWithoutItLeavesTheRegistersAlone) {
     EXPECT_IN_CHILD({
         boardsim::make_board({.model = 3, .user_zone = per_model_record(3)});
-        boardsim::reg_write(1, 0x204, 0x1234);
-        boardsim::reg_write(1, 0x200, 0x55);
-        boardsim::reg_write(1, 0x20C, 0x4321);
-        boardsim::reg_write(1, 0x208, 0x66);
+        const FpgaCorrection planted[] = {{0x1234, 0x55}, {0x4321, 0x66}};
+        for (int ch = 0; ch < 2; ++ch) {
+            boardsim::reg_write(regs(ch).block, regs(ch).calib_gain, planted[ch].gain);
+            boardsim::reg_write(regs(ch).block, regs(ch).calib_offset, planted[ch].offset);
+        }
         ASSERT_EQ(TN_SUCCESS, tn_Init());
-        EXPECT_EQ(0x1234u, reg(1, 0x204));
-        EXPECT_EQ(0x55u, reg(1, 0x200));
-        EXPECT_EQ(0x4321u, reg(1, 0x20C));
-        EXPECT_EQ(0x66u, reg(1, 0x208));
+        for (int ch = 0; ch < 2; ++ch) {
+            EXPECT_EQ(planted[ch].gain, fpga_correction(ch).gain) << ch;
+            EXPECT_EQ(planted[ch].offset, fpga_correction(ch).offset) << ch;
+        }
         tn_Release();
     });
 }
