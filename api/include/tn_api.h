@@ -1113,7 +1113,8 @@ int tn_GenGetFallTime(tn_channel_t channel, float *time);
 /* Arbitrary table: 1 to 16384 normalised samples, -1..1 (0..1 on an unsigned DAC),
  * whatever the output full scale: 1 is the largest code, and the amplitude scales the
  * table in volts. A sample outside gives TN_ERR_NOT_NORMALIZED and keeps the table
- * stored before. The getters take the buffer's capacity in floats and give the
+ * stored before. The table plays as one period, and the phase shifts it within its
+ * own length. The getters take the buffer's capacity in floats and give the
  * stored length, or TN_ERR_BUFFER_TOO_SMALL with *length left at the capacity. [DAC] */
 int tn_GenArbWaveform(tn_channel_t channel, float *waveform, int length);
 int tn_GenArbWaveformNP(tn_channel_t channel, float *waveform, int length);

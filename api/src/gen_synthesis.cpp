@@ -1,5 +1,6 @@
 #include "gen_synthesis.h"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstring>
@@ -296,14 +297,28 @@ void make_codes(TableCodes& t, const TableInputs& inputs) {
     t.valid = true;
 }
 
+// Phase as a sample offset within a period of n samples: -360..360 degrees give -n..n.
+int32_t phase_start(float phase, uint32_t n) {
+    return sat_cast<int32_t>(static_cast<double>(phase * static_cast<float>(n)) / 360.0);
+}
+
+// The counter wraps after `length` words, so a shorter table is turned within its own
+// length: word (start + k) modulo length takes code k, and the words behind it keep
+// what they hold unturned.
+void turn_within(const uint32_t* codes, uint32_t length, int32_t start, uint32_t* out) {
+    const int32_t n = static_cast<int32_t>(length);
+    const uint32_t first = static_cast<uint32_t>((start % n + n) % n);
+    std::rotate_copy(codes, codes + (length - first), codes + length, out);
+    std::copy(codes + length, codes + DAC_BUFFER_SIZE, out + length);
+}
+
 }  // namespace
 
 int synthesize_signal(tn_channel_t channel) {
     GEN_CHECK_CHANNEL(channel);
     const tn_waveform_t kind = ch_waveform[channel];
     if (kind < TN_WAVEFORM_SINE || kind > TN_WAVEFORM_SWEEP) return TN_ERR_INVALID_PARAM;
-    // Phase as a sample offset: -360..360 degrees give -16384..16384.
-    int32_t start = sat_cast<int32_t>(static_cast<double>(ch_phase[channel] * 16384.0f) / 360.0);
+    int32_t start = phase_start(ch_phase[channel], DAC_BUFFER_SIZE);
     if (kind == TN_WAVEFORM_SWEEP) start = 0;
     const uint32_t length = kind == TN_WAVEFORM_ARBITRARY ? ch_arb_size[channel] : DAC_BUFFER_SIZE;
 
@@ -321,7 +336,10 @@ int synthesize_signal(tn_channel_t channel) {
     TableCodes& t = g_tables[channel];
     if (!t.valid || !(t.inputs == inputs)) make_codes(t, inputs);
     // Written every time: another program may have changed the memory since.
-    return generate_writeCodes(channel, t.codes, start, length);
+    if (length >= DAC_BUFFER_SIZE) return generate_writeCodes(channel, t.codes, start, length);
+    uint32_t turned[DAC_BUFFER_SIZE];
+    turn_within(t.codes, length, phase_start(ch_phase[channel], length), turned);
+    return generate_writeCodes(channel, turned, 0, length);
 }
 
 namespace {

@@ -465,8 +465,8 @@ TEST(Synthesis, SweepWithoutALawHoldsThePhaseOrHasNoValue) {
 }
 
 // A stored table plays once kind 7 is selected (and at once while it is); its length
-// sets the counter wrap, the memory holds all 16384 entries rotated by the phase.
-TEST(Synthesis, ArbitraryTableSetsTheWrapAndIsRotated) {
+// sets the counter wrap.
+TEST(Synthesis, ArbitraryTableSetsTheWrap) {
     EXPECT_IN_CHILD({
         map_generator(0);
         start_from_defaults();
@@ -477,13 +477,11 @@ TEST(Synthesis, ArbitraryTableSetsTheWrapAndIsRotated) {
         EXPECT_EQ(sine, sample_memory(0));  // stored only
         EXPECT_EQ(0x3FFFFFFFu, reg(kWrap[0]));
 
-        ASSERT_EQ(TN_SUCCESS, tn_GenPhase(TN_CH_1, 90.0f));
         ASSERT_EQ(TN_SUCCESS, tn_GenWaveform(TN_CH_1, TN_WAVEFORM_ARBITRARY));
         EXPECT_EQ((1000u << 16) - 1, reg(kWrap[0]));
         std::vector<uint32_t> mem = sample_memory(0);
         for (uint32_t k = 0; k < kSamples; k++) {
-            const uint32_t expected = k < 1000 ? code14(samples[k]) : 0;
-            ASSERT_EQ(expected, mem[(k + 4096) % kSamples]) << k;
+            ASSERT_EQ(k < 1000 ? code14(samples[k]) : 0, mem[k]) << k;
         }
 
         // While kind 7 is selected a new table is played at once.
@@ -491,9 +489,60 @@ TEST(Synthesis, ArbitraryTableSetsTheWrapAndIsRotated) {
         ASSERT_EQ(TN_SUCCESS, tn_GenArbWaveform(TN_CH_1, dc.data(), 200));
         EXPECT_EQ((200u << 16) - 1, reg(kWrap[0]));
         mem = sample_memory(0);
-        EXPECT_EQ(0x1000u, mem[4096]);
-        EXPECT_EQ(0x1000u, mem[4096 + 199]);
-        EXPECT_EQ(0u, mem[4096 + 200]);
+        EXPECT_EQ(0x1000u, mem[0]);
+        EXPECT_EQ(0x1000u, mem[199]);
+        EXPECT_EQ(0u, mem[200]);
+    });
+}
+
+// The counter plays only the table's N words, so the phase turns the table within
+// them: start = phase * N / 360 (truncated), word (start + k) mod N holds sample k,
+// and the words behind the table keep its padding. A full table turns through the
+// whole memory, as every other kind does.
+TEST(Synthesis, PhaseTurnsAnArbitraryTableWithinItsLength) {
+    const uint32_t lengths[] = {1000, 7, 1, 16383, 16384};
+    const float phases[] = {1.0f, 90.0f, -90.0f, 180.0f, 359.0f, 360.0f, -360.0f};
+    EXPECT_IN_CHILD({
+        map_generator(0);
+        start_from_defaults();
+        for (int out = 0; out < 2; out++) {
+            const auto ch = static_cast<tn_channel_t>(out);
+            ASSERT_EQ(TN_SUCCESS, tn_GenWaveform(ch, TN_WAVEFORM_ARBITRARY));
+            for (const uint32_t n : lengths) {
+                // Neighbours 237 codes apart in 0.1 .. 0.9, none of them the padding's 0.
+                std::vector<float> table(n);
+                for (uint32_t k = 0; k < n; k++) table[k] = 0.1f + 0.8f * static_cast<float>((k * 37) % 1024) / 1024.0f;
+                ASSERT_EQ(TN_SUCCESS, tn_GenPhase(ch, 0.0f));
+                ASSERT_EQ(TN_SUCCESS, tn_GenArbWaveform(ch, table.data(), n));
+                const uint32_t step = reg(kStep[out]);
+                for (const float phase : phases) {
+                    SCOPED_TRACE(testing::Message() << "output " << out + 1 << ", N " << n << ", phase " << phase);
+                    ASSERT_EQ(TN_SUCCESS, tn_GenPhase(ch, phase));
+                    const auto start = static_cast<int64_t>(std::trunc(phase * n / 360.0));
+                    const auto first = static_cast<uint32_t>(((start % int64_t{n}) + n) % n);
+                    const std::vector<uint32_t> mem = sample_memory(out);
+                    for (uint32_t k = 0; k < n; k++) ASSERT_EQ(code14(table[k]), mem[(first + k) % n]) << k;
+                    for (uint32_t w = n; w < kSamples; w++) ASSERT_EQ(0u, mem[w]) << w;
+                    EXPECT_EQ((n << 16) - 1, reg(kWrap[out]));
+                    EXPECT_EQ(step, reg(kStep[out]));
+                    float read = 0;
+                    ASSERT_EQ(TN_SUCCESS, tn_GenGetPhase(ch, &read));
+                    EXPECT_EQ(phase, read);
+                }
+            }
+        }
+        // Anchors of the rule above on output 1 (1000 samples at 90 and -90 degrees,
+        // 7 samples at 90): the first sample lands on word 250, 750 and 1.
+        std::vector<float> table(1000, 0.5f);
+        table[0] = 0.9f;
+        ASSERT_EQ(TN_SUCCESS, tn_GenArbWaveform(TN_CH_1, table.data(), 1000));
+        ASSERT_EQ(TN_SUCCESS, tn_GenPhase(TN_CH_1, 90.0f));
+        EXPECT_EQ(code14(0.9), sample_memory(0)[250]);
+        ASSERT_EQ(TN_SUCCESS, tn_GenPhase(TN_CH_1, -90.0f));
+        EXPECT_EQ(code14(0.9), sample_memory(0)[750]);
+        ASSERT_EQ(TN_SUCCESS, tn_GenArbWaveform(TN_CH_1, table.data(), 7));
+        ASSERT_EQ(TN_SUCCESS, tn_GenPhase(TN_CH_1, 90.0f));
+        EXPECT_EQ(code14(0.9), sample_memory(0)[1]);
     });
 }
 
