@@ -24,6 +24,9 @@ int acq_SetDefault(tn_channel_t channel) {
     acq_SetChannelThreshold(channel, 0.0f);
     acq_SetChannelThresholdHyst(channel, ACQ_DEFAULT_HYSTERESIS);
     acq_SetGain(channel, TN_LOW);
+    // The coefficients just loaded are what the input is calibrated with: a bypass left
+    // by an earlier program would skip them.
+    if (tn_HPGetFastADCIsFilterPresentOrDefault()) acq_SetEqFilterBypass(channel, false);
     acq_axi_Enable(channel, false);
     acq_axi_SetBufferBytes(channel, start, 0);
     acq_axi_SetTriggerDelay(channel, 0);

@@ -79,6 +79,11 @@ int tn_AcqReset(void) {
         TN_LOG_E("%s returned \"%s\"\n", "acq_SetDefaultAll()", tn_GetError(status));
         return status;
     }
+    // Split mode belongs to the whole acquisition: only this reset clears it, and the
+    // reset of one channel keeps it.
+    if (tn_HPGetFastADCIsSplitTriggerOrDefault()) {
+        if (const int s = acq_SetSplitTriggerMode(false)) return s;
+    }
     return acq_ResetFpga();
 }
 

@@ -1,7 +1,11 @@
 // The public acquisition functions: feature gates, common and per-channel forms, the
 // reset and the write pointer at the trigger (the size-by-value readers beside their
 // twins: acqdma/np_readers_test.cpp).
+#include <fstream>
 #include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
 
 #include "acqlev_board.h"
 
@@ -137,6 +141,114 @@ TEST(AcqPublicReset, DefaultsThenChannelOneStateMachine) {
         const std::string err = stderr_of([&] { status = tn_AcqReset(); });
         EXPECT_EQ(TN_ERR_COMMAND_NOT_SUPPORTED, status);
         EXPECT_NE(std::string::npos, err.find("acq_SetDefaultAll() returned")) << err;
+    });
+}
+
+namespace {
+
+// The whole register space, word by word.
+std::vector<uint32_t> register_words() {
+    std::ifstream file(boardsim::kApiDevice, std::ios::binary);
+    std::vector<uint32_t> words(boardsim::kBlockCount * boardsim::kBlockSize / 4);
+    file.read(reinterpret_cast<char*>(words.data()), static_cast<std::streamsize>(words.size() * 4));
+    EXPECT_EQ(static_cast<std::streamsize>(words.size() * 4), file.gcount());
+    return words;
+}
+
+// Where two register spaces differ, as "block:offset" for the failure message.
+std::string differing_words(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b) {
+    std::ostringstream out;
+    for (size_t w = 0; w < a.size() && w < b.size(); ++w) {
+        if (a[w] == b[w]) continue;
+        out << std::hex << (w * 4) / boardsim::kBlockSize << ":0x" << (w * 4) % boardsim::kBlockSize << " ";
+    }
+    return out.str();
+}
+
+int input_count() { return tn_HPGetFastADCChannelsCountOrDefault(); }
+
+}  // namespace
+
+// An earlier program that bypassed the filters and chose split mode, then ended
+// without releasing, leaves nothing of either to the next program's tn_Init: the
+// calibrated filters are applied and channel 1's settings serve every input.
+TEST(AcqPublicReset, InitClearsTheBypassAndSplitModeOfAnEarlierProgram) {
+    struct Board {
+        int model;
+        bool filter;
+    };
+    // Two inputs, four inputs, no filter, and a later two-input board; all have split mode.
+    for (const Board b : {Board{0, true}, Board{8, true}, Board{11, false}, Board{25, true}}) {
+        const int model = b.model;
+        SCOPED_TRACE(model);
+        // This process only lays boards and reads them; every program runs in a child.
+        EXPECT_IN_CHILD({
+            boardsim::make_board({.model = model});
+            EXPECT_IN_CHILD({
+                stderr_of([] { ASSERT_EQ(TN_SUCCESS, tn_Init()); });
+                tn_Release();
+            });
+            const std::vector<uint32_t> fresh = register_words();
+
+            boardsim::make_board({.model = model});
+            EXPECT_IN_CHILD({
+                stderr_of([] { ASSERT_EQ(TN_SUCCESS, tn_Init()); });
+                ASSERT_EQ(b.filter, tn_HPGetFastADCIsFilterPresentOrDefault());
+                for (int ch = 0; ch < input_count() && b.filter; ++ch) {
+                    ASSERT_EQ(TN_SUCCESS, tn_AcqSetBypassFilter(static_cast<tn_channel_t>(ch), true));
+                }
+                ASSERT_EQ(TN_SUCCESS, tn_AcqSetSplitTrigger(true));
+                // Ends without tn_Release.
+            });
+            EXPECT_IN_CHILD({
+                stderr_of([] { ASSERT_EQ(TN_SUCCESS, tn_Init()); });
+                for (int ch = 0; ch < input_count(); ++ch) {
+                    bool bypass = true;
+                    ASSERT_EQ(TN_SUCCESS, tn_AcqGetBypassFilter(static_cast<tn_channel_t>(ch), &bypass));
+                    EXPECT_FALSE(bypass) << ch;
+                }
+                bool split = true;
+                ASSERT_EQ(TN_SUCCESS, tn_AcqGetSplitTrigger(&split));
+                EXPECT_FALSE(split);
+                tn_Release();
+            });
+            const std::vector<uint32_t> now = register_words();
+            EXPECT_TRUE(now == fresh) << differing_words(fresh, now);
+        });
+    }
+}
+
+// The reset of one channel in split mode resets that channel alone and keeps the
+// mode; the whole reset clears the mode and every bypass.
+TEST(AcqPublicReset, ChannelResetKeepsSplitModeTheWholeResetClearsIt) {
+    EXPECT_IN_CHILD({
+        boardsim::make_board({.model = 0});
+        stderr_of([] { ASSERT_EQ(TN_SUCCESS, tn_Init()); });
+        ASSERT_EQ(TN_SUCCESS, tn_AcqSetSplitTrigger(true));
+        ASSERT_EQ(TN_SUCCESS, tn_AcqSetBypassFilter(TN_CH_1, true));
+        ASSERT_EQ(TN_SUCCESS, tn_AcqSetBypassFilter(TN_CH_2, true));
+        ASSERT_EQ(TN_SUCCESS, tn_AcqSetDecimationCh(TN_CH_2, TN_DEC_64));
+
+        ASSERT_EQ(TN_SUCCESS, tn_AcqResetCh(TN_CH_2));
+        bool split = false;
+        bool bypass[2] = {false, true};
+        ASSERT_EQ(TN_SUCCESS, tn_AcqGetSplitTrigger(&split));
+        EXPECT_TRUE(split);
+        ASSERT_EQ(TN_SUCCESS, tn_AcqGetBypassFilter(TN_CH_1, &bypass[0]));
+        ASSERT_EQ(TN_SUCCESS, tn_AcqGetBypassFilter(TN_CH_2, &bypass[1]));
+        EXPECT_TRUE(bypass[0]);
+        EXPECT_FALSE(bypass[1]);
+        EXPECT_EQ(1u, reg(1, regs(1).dec));
+        EXPECT_EQ(0x1u, reg(1, 0x098));
+
+        ASSERT_EQ(TN_SUCCESS, tn_AcqReset());
+        ASSERT_EQ(TN_SUCCESS, tn_AcqGetSplitTrigger(&split));
+        EXPECT_FALSE(split);
+        ASSERT_EQ(TN_SUCCESS, tn_AcqGetBypassFilter(TN_CH_1, &bypass[0]));
+        EXPECT_FALSE(bypass[0]);
+        EXPECT_EQ(0u, reg(1, 0x098));
+        EXPECT_EQ(0u, reg(1, 0x000) & 0x20202020);
+        tn_Release();
     });
 }
 

@@ -367,7 +367,7 @@ TEST(Digest, RegisterEchoes) {
                  },
                  {
                      "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855",
-                     "d4bb0d192c1db1fd6162d70ce7589d333a1515406cd46333d07049c2ed2646f2",
+                     "0bda0fb5d53b15ef87125eba04bf5beb4992f6f5631d6cb241020b77b09af260",
                      "294606e56786e0ea939ec992304be7b5dacd4f0dfed11bd6f1cfbdeebc26c157",
                      "fc7bb1014110dbfc311c5b2f6e1dd7ed9e99a0b37eaed7e4a5825bf8acfa91a4",
                      "d58b00b818fe8e02e72f0d41167a9ee6ce8e024c172048f4ead439c467c8f9b5",
