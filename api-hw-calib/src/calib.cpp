@@ -26,7 +26,12 @@ uint32_t calibBaseScaleFromVoltage(float voltage, bool universal) {
 
 bool isUniversalCalib(uint16_t id) { return id == 5 || id == 6; }
 
-bool recalculateGain(tn_calib_params_t* params, const tn_calib_params_t* fallback) {
+namespace {
+
+// stopAtInvalid ends the pass at the first unusable gain; otherwise every entry is
+// recalculated and each unusable one takes the fallback's entry, or keeps the gain it
+// gave when there is no fallback.
+bool recalculateGains(tn_calib_params_t* params, const tn_calib_params_t* fallback, bool stopAtInvalid) {
     const bool universal = isUniversalCalib(params->dataStructureId);
     tn_calib_params_t spare = fallback ? *fallback : tn_calib_params_t{};
     const std::array<CalibArrayRef, 6> arrays = calibArrays(params);
@@ -43,13 +48,21 @@ bool recalculateGain(tn_calib_params_t* params, const tn_calib_params_t* fallbac
             e.gainCalc = g;
             if (gainInWindow(g)) continue;
             TN_LOG_E("Invalid gain %s[%d] = %f", a.name, i, g);
-            if (!fallback) return false;
-            e = spares[k].entries[i];
+            if (stopAtInvalid) return false;
+            if (fallback) e = spares[k].entries[i];
             ok = false;
         }
     }
     return ok;
 }
+
+}  // namespace
+
+bool recalculateGain(tn_calib_params_t* params, const tn_calib_params_t* fallback) {
+    return recalculateGains(params, fallback, !fallback);
+}
+
+bool recalculateEveryGain(tn_calib_params_t* params) { return recalculateGains(params, nullptr, false); }
 
 bool recalculateCalibValue(tn_calib_params_t* params) {
     const bool universal = isUniversalCalib(params->dataStructureId);

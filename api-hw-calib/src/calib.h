@@ -18,6 +18,10 @@ bool isUniversalCalib(uint16_t id);
 // recalculated and each unusable one takes the same entry of *fallback whole.
 bool recalculateGain(tn_calib_params_t* params, const tn_calib_params_t* fallback = nullptr);
 
+// The same pass over every used entry, without a fallback: each unusable gain is logged
+// and kept as computed; false as above.
+bool recalculateEveryGain(tn_calib_params_t* params);
+
 // calibValue from gainCalc for every used entry; false as above.
 bool recalculateCalibValue(tn_calib_params_t* params);
 

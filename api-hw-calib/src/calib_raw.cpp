@@ -100,7 +100,9 @@ int calib_ConvertEEPROM(const uint8_t* data, uint16_t size, tn_calib_params_t* o
         TN_LOG_E("Unknown calibration: %d.", id);
         return TN_CALIB_ERR_UNKNOWN_ID;
     }
-    recalculateGain(&p);
+    // The record as stored: a gain outside the window is logged and kept, and the entries
+    // after it still get theirs (a zero gain is fatal where levels are converted).
+    recalculateEveryGain(&p);
     *out = p;
     return TN_CALIB_SUCCESS;
 }

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "acqlev/acqlev_board.h"
 #include "calib_lifecycle.h"
 #include "calib_raw.h"
 #include "calib_test_util.h"
@@ -172,6 +173,70 @@ TEST(CalibRawConvert, UniversalForTheDetectedModel) {
         EXPECT_EQ(TN_CALIB_ERR_DATA, tn_CalibConvertEEPROM(bytes.data(), uint16_t(bytes.size()), &out));
         EXPECT_EQ((Lines{"E Can't load TN model version. Err: 4"}), err.take());
     });
+}
+
+// An entry early in the record with a gain outside the window (1.6, which no other
+// full scale explains either): every entry still gets the gain its own bytes give and
+// the conversion succeeds, so the record serves the trigger level of every input. The
+// same bytes in the factory zone are still refused whole by the copy.
+struct SpoiltCase {
+    const char* name;
+    int model;
+    bool universal;
+};
+
+TEST(CalibRawConvert, AGainOutsideTheWindowLeavesEveryOtherGain) {
+    const SpoiltCase cases[] = {
+        {"V1", 0, false}, {"V2", 8, false}, {"V3", 11, false}, {"V4", 3, false}, {"universal", 8, true},
+    };
+    for (const SpoiltCase& c : cases) {
+        for (const bool spoilt : {false, true}) {
+            SCOPED_TRACE(testing::Message() << c.name << (spoilt ? " spoilt" : " in the window"));
+            const Scales scales = c.universal ? kUniversalScales : form_scales(c.model);
+            img::Record r = distinct_record(c.model, c.universal);
+            if (spoilt) r.adc_1_1[0].calib = uint32_t(1.6 * scale_of(scales.adc_1_1, c.universal));
+            std::vector<uint8_t> bytes = c.universal ? img::universal_image(6, r.wp, img::universal_items(c.model, r))
+                                                     : img::per_model_image(c.model, r);
+            EXPECT_IN_CHILD({
+                acqlev::map_acq(c.model);
+                tn_calib_params_t out{};
+                {
+                    Stderr err;
+                    ASSERT_EQ(TN_CALIB_SUCCESS, tn_CalibConvertEEPROM(bytes.data(), uint16_t(bytes.size()), &out));
+                    EXPECT_EQ(spoilt ? Lines{"E Invalid gain fast_adc_1_1[0] = 1.600000"} : Lines{}, err.take());
+                }
+                expect_record_eq(expected(c.model, c.universal ? r : as_read(c.model, r), scales, c.universal, true),
+                                 out);
+
+                ASSERT_EQ(TN_CALIB_SUCCESS, tn_CalibrationSetParams(out));
+                float fs = 0;
+                uint8_t bits = 0;
+                ASSERT_EQ(0, tn_HPGetHWADCFullScale(&fs));
+                ASSERT_EQ(0, tn_HPGetFastADCBits(&bits));
+                const tn_channel_trigger_t trigger[] = {TN_TRIG_CH_1, TN_TRIG_CH_2, TN_TRIG_CH_3, TN_TRIG_CH_4};
+                for (int ch = 0; ch < out.fast_adc_count_1_1; ++ch) {
+                    SCOPED_TRACE(ch);
+                    float range = 0;
+                    ASSERT_EQ(TN_SUCCESS, tn_AcqGetGainV(static_cast<tn_channel_t>(ch), &range));
+                    ASSERT_EQ(TN_SUCCESS, tn_AcqSetTriggerLevel(trigger[ch], 0.1f * fs * range));
+                    // A tenth of the full scale, through the entry's own gain and offset.
+                    const channel_calib_t& e = out.fast_adc_1_1[ch];
+                    EXPECT_EQ(acqlev::code(0.1, bits, e.gainCalc, e.offset), acqlev::thr(ch));
+                }
+            });
+            if (!spoilt) continue;
+            EXPECT_IN_CHILD({
+                board(c.model, img::default_image(c.model), bytes);
+                const std::vector<uint8_t> before = eeprom();
+                Stderr err;
+                EXPECT_EQ(TN_CALIB_ERR_WRITE, tn_CalibrationFactoryReset(false, 0));
+                const Lines lines = err.take();
+                ASSERT_FALSE(lines.empty());
+                EXPECT_EQ("E Cannot correctly recalculate calib values on calibration.", lines.back());
+                EXPECT_TRUE(same_bytes(before, eeprom()));
+            });
+        }
+    }
 }
 
 // ---- conversion to the per-model form ------------------------------------------
