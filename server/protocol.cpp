@@ -70,6 +70,20 @@ struct OwedPadding {
 };
 OwedPadding owed;
 
+// The bytes that arrive before the sender has been quiet for kQuietTime, at most
+// `room`; 0 once it paused, or when the stream ended or failed (the next receive
+// reports that).
+size_t receive_more(int client, unsigned char* into, size_t room) {
+    for (;;) {
+        if (!more_before_pause(client)) return 0;
+        const ssize_t got = recv(client, into, room, MSG_DONTWAIT);
+        if (got > 0) return static_cast<size_t>(got);
+        // Woken with nothing to read: the rest is still awaited.
+        if (got < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)) continue;
+        return 0;
+    }
+}
+
 bool is_command(unsigned char b) { return b == kCmdUpload || b == kCmdSetPins; }
 
 // The first piece of a message, blocking. A command first drops the padding owed:
@@ -102,16 +116,10 @@ ssize_t receive_message(int client, unsigned char* message, size_t receive_size,
     // Every receive takes all the bytes that have arrived, up to the receive size, so
     // the receive that completes a message has also taken whatever came beyond it.
     while (length < announced_size(kind, message, length, receive_size)) {
-        if (!more_before_pause(client)) break;  // the sender paused: taken as it is
-        const ssize_t got = recv(client, message + length, receive_size - length, MSG_DONTWAIT);
-        if (got > 0) {
-            length += static_cast<size_t>(got);
-            continue;
-        }
-        // Woken with nothing to read: the rest is still awaited.
-        if (got < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)) continue;
-        // The stream ended or failed within the message: the next receive reports it.
-        break;
+        // A pause, or an end within the message: taken as it is.
+        const size_t got = receive_more(client, message + length, receive_size - length);
+        if (got == 0) break;
+        length += got;
     }
     return static_cast<ssize_t>(length);
 }
@@ -135,13 +143,50 @@ void reply_played(int client, unsigned char* message, size_t end_length) {
     reply(client, message, kAckPlayed);
 }
 
-uint32_t store_chunk(float* samples, uint32_t total, uint32_t stored, const unsigned char* message, size_t length) {
-    const uint32_t room = stored < total ? total - stored : 0;
-    const uint32_t take = chunk_take(wire_u32(message, length, 1), length, room);
+namespace {
+
+// Copies `count` samples from the wire into `to`.
+void copy_samples(float* to, const unsigned char* from, uint32_t count) {
     // The wire's little-endian singles are the board's own float layout.
     static_assert(std::endian::native == std::endian::little && std::numeric_limits<float>::is_iec559);
-    std::memcpy(samples + stored, message + kChunkHeaderSize, size_t{take} * sizeof(float));
-    return take;
+    if (count > 0) std::memcpy(to, from, size_t{count} * sizeof(float));
+}
+
+}  // namespace
+
+uint32_t take_chunk(int client, unsigned char* message, size_t length, size_t receive_size, float* samples,
+                    uint32_t total, uint32_t stored) {
+    const uint32_t announced = wire_u32(message, length, 1);
+    const uint32_t room = stored < total ? total - stored : 0;
+    uint32_t copied = chunk_take(announced, length, room);
+    copy_samples(samples + stored, message + kChunkHeaderSize, copied);
+    // A chunk that fits the receive size ends with its message, and so does one whose
+    // sender paused before the receive size was full.
+    if (announced <= chunk_capacity(receive_size) ||
+        length < announced_size(MessageKind::Chunk, message, length, receive_size))
+        return copied;
+
+    // The rest of a longer chunk comes through the same buffer, a piece at a time; the
+    // bytes of a sample cut between two pieces move to the front.
+    uint32_t left = announced - chunk_capacity(length);
+    size_t have = (length - kChunkHeaderSize) % 4;
+    std::memmove(message, message + length - have, have);
+    while (left > 0) {
+        // A pause, or an end within the chunk: taken as it is. The receive that
+        // completes the chunk has also taken whatever came beyond it, which belongs to
+        // the chunk too, as in a chunk that fits.
+        const size_t got = receive_more(client, message + have, receive_size - have);
+        if (got == 0) break;
+        have += got;
+        const uint32_t whole = static_cast<uint32_t>(std::min<size_t>(have / 4, left));
+        const uint32_t take = std::min(whole, room - copied);  // beyond the room: dropped
+        copy_samples(samples + stored + copied, message, take);
+        copied += take;
+        left -= whole;
+        have -= size_t{whole} * 4;
+        if (left > 0) std::memmove(message, message + size_t{whole} * 4, have);
+    }
+    return copied;
 }
 
 float* alloc_samples(uint32_t count) {
@@ -155,6 +200,7 @@ ssize_t drain_upload(int client, unsigned char* message, size_t receive_size) {
     for (;;) {
         const ssize_t count = receive_message(client, message, receive_size, MessageKind::Chunk);
         if (count <= 0 || is_end_marker(message[0])) return count;
+        take_chunk(client, message, static_cast<size_t>(count), receive_size, nullptr, 0, 0);
         reply(client, message, kAckChunk);
     }
 }

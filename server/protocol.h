@@ -54,8 +54,8 @@ unsigned char wire_u8(const unsigned char* message, size_t length, size_t offset
 enum class MessageKind { Command, Chunk };
 
 // Bytes the first `length` bytes of a message announce, at most `receive_size`: a
-// chunk's samples are cut to what the receive size holds, and a chunk whose count has
-// not arrived yet announces at least its header.
+// chunk's samples are cut to what the receive size holds (take_chunk reads the rest),
+// and a chunk whose count has not arrived yet announces at least its header.
 size_t announced_size(MessageKind kind, const unsigned char* message, size_t length, size_t receive_size);
 
 // Assembles one message of at most `receive_size` bytes from the client's byte stream,
@@ -85,15 +85,19 @@ void reply(int client, unsigned char* message, unsigned char byte);
 // whose first byte is not a command (1 or 2), up to the eighth padding byte.
 void reply_played(int client, unsigned char* message, size_t end_length);
 
-// Copies the samples of one chunk behind the `stored` samples of the buffer of `total`;
-// returns how many were copied.
-uint32_t store_chunk(float* samples, uint32_t total, uint32_t stored, const unsigned char* message, size_t length);
+// Takes one chunk whose first `length` bytes receive_message assembled in `message`
+// (of `receive_size` bytes): its samples go behind the `stored` samples of the buffer
+// of `total`, and those beyond the room left are dropped. A chunk longer than the
+// receive size is read on to its announced end through `message`, or until the sender
+// pauses for kQuietTime. Returns how many samples were copied.
+uint32_t take_chunk(int client, unsigned char* message, size_t length, size_t receive_size, float* samples,
+                    uint32_t total, uint32_t stored);
 
 // Allocates the sample buffer of an upload (at least one float, so an empty upload has
 // a buffer too), cleared to 0.0; null when it cannot be allocated.
 float* alloc_samples(uint32_t count);
 
-// An upload whose sample buffer could not be allocated: every chunk is acknowledged
-// and dropped until the end marker, so the client stays in step. The length of the end
-// message, or 0 or less when the client went away.
+// An upload whose sample buffer could not be allocated: every chunk is read to its end,
+// acknowledged and dropped until the end marker, so the client stays in step. The
+// length of the end message, or 0 or less when the client went away.
 ssize_t drain_upload(int client, unsigned char* message, size_t receive_size);

@@ -40,7 +40,7 @@ void upload(int client, unsigned char* message, unsigned length) {
             break;
         }
         std::printf("datasize copied %d\n", static_cast<int>(wire_u32(message, got, 1)));
-        const uint32_t copied = store_chunk(samples, total, stored, message, got);
+        const uint32_t copied = take_chunk(client, message, got, kChunkReceive, samples, total, stored);
         std::printf("data copied %d / %d\n", static_cast<int>(stored), 4);
         reply(client, message, kAckChunk);
         stored += copied;

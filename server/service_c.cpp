@@ -1,5 +1,6 @@
-// Command handler of the third build: silent, chunks of up to 1024 bytes (the main
-// loop's buffer). Samples announced but not sent play as 0.0, as in the other builds.
+// Command handler of the third build: silent, chunks received 1024 bytes at a time
+// (the main loop's buffer). Samples announced but not sent play as 0.0, as in the
+// other builds.
 #include <cstdint>
 #include <cstdlib>
 
@@ -35,7 +36,7 @@ void upload(int client, unsigned char* message, unsigned length) {
             end_length = got;
             break;
         }
-        const uint32_t copied = store_chunk(samples, total, stored, message, got);
+        const uint32_t copied = take_chunk(client, message, got, kChunkReceive, samples, total, stored);
         reply(client, message, kAckChunk);
         stored += copied;
     }

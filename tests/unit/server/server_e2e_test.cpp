@@ -51,7 +51,7 @@ TEST(WaveServer, UploadPlaysOnceOnOutputOne) {
     EXPECT_EQ("", s.err());
 }
 
-TEST(WaveServer, ChunksAreCutToTheMessageAndTheRoomLeft) {
+TEST(WaveServer, ChunkTakesWhatCameInItsReceiveAndIsCutToTheRoomLeft) {
     lay_board();
     ServerProcess s(WAVE_SERVER_SIM);
     ASSERT_TRUE(s.listening()) << s.err();
@@ -62,10 +62,10 @@ TEST(WaveServer, ChunksAreCutToTheMessageAndTheRoomLeft) {
     const std::vector<float> second = ramp(200, 2);
     c.send_bytes(upload_header(total, 2));
     ASSERT_EQ(kAck, c.reply());
-    // Announces more than a 4096-byte receive holds, and fills it: the three bytes past
-    // the 1022 samples belong to the same message (were they a message of their own,
+    // The longest chunk that fits a 4096-byte receive, filled up: the three bytes past
+    // its 1022 samples belong to the same message (were they a message of their own,
     // the 33 would end the upload here).
-    std::vector<uint8_t> whole = chunk(first, 2000);
+    std::vector<uint8_t> whole = chunk(first, 1022);
     whole.insert(whole.end(), {33, 255, 33});
     ASSERT_EQ(4096u, whole.size());
     c.send_bytes(whole);
@@ -179,8 +179,9 @@ TEST(WaveServer, UnloadableCalibrationFailsTheUploadButRepliesOne) {
 }
 
 // N floats that cannot be allocated: every build acknowledges and drops the chunks
-// up to the end marker, replies 1 without playing, and stays in step for the next
-// command. Only a 32-bit size_t makes 0xFFFFFFFF floats certain to fail.
+// up to the end marker (one longer than any build's receive read to its end), replies
+// 1 without playing, and stays in step for the next command. Only a 32-bit size_t
+// makes 0xFFFFFFFF floats certain to fail.
 TEST(WaveServerAll, UnallocatableUploadIsDrainedAndNotPlayed) {
     if (sizeof(size_t) > 4) GTEST_SKIP() << "needs a 32-bit size_t";
     struct BuildCase {
@@ -199,6 +200,8 @@ TEST(WaveServerAll, UnallocatableUploadIsDrainedAndNotPlayed) {
         c.send_bytes(upload_header(0xFFFFFFFFu, 1));
         ASSERT_EQ(kAck, c.reply());
         c.send_bytes(chunk(ramp(200), 200));
+        ASSERT_EQ(kAck, c.reply());
+        c.send_bytes(chunk(ramp(2000), 2000));
         ASSERT_EQ(kAck, c.reply());
         c.send_bytes(end_marker(255));
         ASSERT_EQ(1, c.reply());
@@ -250,25 +253,26 @@ TEST(WaveServerC, SilentSmallChunksStoredInOrder) {
     EXPECT_NE(std::string::npos, s.out().find("Accepted!\nBuffer size: 1024\n")) << s.out();
 }
 
-TEST(WaveServerC, ChunkIsCutTo254AndUnsentSamplesPlayAsZero) {
+TEST(WaveServerC, LongChunkShortOfItsCountIsTakenAfterThePauseAndUnsentSamplesPlayAsZero) {
     lay_board();
     boardsim::mem_write(kDmaStart, std::vector<uint8_t>(1024, 0x55));
     ServerProcess s(WAVE_SERVER_C_SIM);
     ASSERT_TRUE(s.listening()) << s.err();
     Client c;
     ASSERT_TRUE(c.connected());
-    const std::vector<float> samples = ramp(254 + 100, 5);
+    const std::vector<float> samples = ramp(280 + 100, 5);
     c.send_bytes(upload_header(512, 1));
     ASSERT_EQ(kAck, c.reply());
-    // A whole 1024-byte message announcing 300 samples: it holds 254.
-    c.send_bytes(chunk(std::vector<float>(samples.begin(), samples.begin() + 254), 300));
-    ASSERT_EQ(kAck, c.reply());
-    c.send_bytes(chunk(std::vector<float>(samples.begin() + 254, samples.end()), 100));
+    // Announces 300 samples and carries 280, more than a 1024-byte receive holds: the
+    // rest is awaited until the sender pauses.
+    c.send_bytes(chunk(std::vector<float>(samples.begin(), samples.begin() + 280), 300));
+    expect_reply_after_pause(c, kAck);
+    c.send_bytes(chunk(std::vector<float>(samples.begin() + 280, samples.end()), 100));
     ASSERT_EQ(kAck, c.reply());
     c.send_bytes(end_marker());
     ASSERT_EQ(1, c.reply());
     std::vector<float> played = samples;
-    played.resize(512, 0.0f);  // the 158 samples never sent
+    played.resize(512, 0.0f);  // the 132 samples never sent
     expect_window(played);
     hang_up(c, s);
 }

@@ -74,12 +74,77 @@ TEST(WaveServerStream, MessagesCutByTheLinkAreAnsweredOnceEach) {
     }
 }
 
-// Nothing before the quiet time (the server cannot answer earlier, however slow it
-// runs), then the reply.
-void expect_reply_after_pause(Client& c, int expected) {
-    EXPECT_EQ(-1, c.reply(kQuietTime / 2)) << "answered before the sender paused";
-    EXPECT_EQ(expected, c.reply());
+// Samples whose codes all differ, so a sample lost or moved shows in the window; each
+// seed gives every sample another code.
+std::vector<float> distinct_codes(uint32_t n, uint32_t seed) {
+    std::vector<float> s(n);
+    for (uint32_t k = 0; k < n; k++) s[k] = static_cast<float>(int((k * 5 + seed * 4096) % 16384) - 8192) / 8192.0f;
+    return s;
 }
+
+class WaveServerLongChunk : public testing::TestWithParam<Build> {};
+
+// A chunk longer than the build's receive is read to its announced end, however the
+// link cuts it: it gets one 17 and one set of progress lines, and no byte of it is
+// taken for a message of its own.
+TEST_P(WaveServerLongChunk, IsReadToItsAnnouncedEnd) {
+    const Build& b = GetParam();
+    // The longest that fits builds a and b, a longer one, and the shortest that does
+    // not fit the build.
+    const std::vector<uint32_t> chunks = {1022, 2000, b.max_chunk + 1};
+    uint32_t sent = 0;
+    for (uint32_t n : chunks) sent += n;
+    const uint32_t total = (sent + 63) / 64 * 64;  // a window the generator accepts
+    // Cuts leave 1, 2 and 3 bytes of a sample at the end of a piece.
+    const std::vector<size_t> cuts = {6, 1026, 1031, 4095, 4100, 6003};
+    const std::vector<size_t> uncut;
+    lay_board();
+    ServerProcess s(b.program);
+    ASSERT_TRUE(s.listening()) << s.err();
+    Client c;
+    ASSERT_TRUE(c.connected());
+    uint32_t round = 0;
+    for (const bool cut : {false, true}) {
+        SCOPED_TRACE(cut ? "in pieces" : "whole");
+        round++;
+        const std::vector<float> samples = distinct_codes(sent, round);
+        c.send_bytes(upload_header(total, round));
+        ASSERT_EQ(kAck, c.reply()) << "header";
+        size_t at = 0;
+        for (uint32_t n : chunks) {
+            c.send_pieces(chunk({samples.begin() + at, samples.begin() + at + n}, n), cut ? cuts : uncut);
+            ASSERT_EQ(kAck, c.reply()) << "chunk of " << n;
+            at += n;
+        }
+        c.send_bytes(end_marker());
+        ASSERT_EQ(1, c.reply()) << "played";
+        std::vector<float> played = samples;
+        played.resize(total, 0.0f);
+        expect_window(played);
+        expect_playing(2 * total, round);
+        const uint8_t pins = static_cast<uint8_t>(0x50 | round);
+        c.send_bytes(set_pins(pins));
+        ASSERT_EQ(2, c.reply()) << "pins";
+        EXPECT_EQ(pins, boardsim::reg_read(0, hk_reg::OUTPUT_N) & 0xFF);
+    }
+    hang_up(c, s);
+    const std::string out = s.out();
+    if (!b.prints_chunks) return;
+    EXPECT_EQ(round * chunks.size(), count_of(out, "datasize copied ")) << out;
+    EXPECT_EQ(round * chunks.size(), count_of(out, "data copied ")) << out;
+    uint32_t stored = 0;
+    for (uint32_t n : chunks) {
+        const std::string lines =
+            "datasize copied " + std::to_string(n) + "\ndata copied " + std::to_string(stored) + " / 4\n";
+        EXPECT_EQ(round, count_of(out, lines)) << lines << "--- in ---\n" << out;
+        stored += n;
+    }
+    // The first build also shows byte 5 of each chunk and of the end marker.
+    const size_t byte5 = std::string(b.name) == "wave_server" ? round * (chunks.size() + 1) : 0;
+    EXPECT_EQ(byte5, count_of(out, "buffer[5] = ")) << out;
+}
+
+INSTANTIATE_TEST_SUITE_P(Builds, WaveServerLongChunk, testing::ValuesIn(kBuilds), build_name);
 
 TEST(WaveServerStream, MessagesShortOfTheirSizeAreAnsweredAfterThePause) {
     lay_board();

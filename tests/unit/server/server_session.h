@@ -11,6 +11,7 @@
 
 #include "board.h"
 #include "generator/gen_board.h"
+#include "protocol.h"
 #include "server_process.h"
 #include "sim_calib_image.h"
 
@@ -22,7 +23,7 @@ inline constexpr uint8_t kAck = 17;
 struct Build {
     const char* name;
     const char* program;
-    uint32_t max_chunk;  // samples one chunk message can hold
+    uint32_t max_chunk;  // samples of the longest chunk that fits one receive
     bool prints_chunks;  // a "data copied" line per chunk
 };
 
@@ -113,6 +114,13 @@ inline void upload(Client& c, uint32_t total, uint32_t decimation, const std::ve
     }
     c.send_bytes(end_marker());
     ASSERT_EQ(1, c.reply()) << "played";
+}
+
+// Nothing before the quiet time (the server cannot answer earlier, however slow it
+// runs), then the reply.
+inline void expect_reply_after_pause(Client& c, int expected) {
+    EXPECT_EQ(-1, c.reply(kQuietTime / 2)) << "answered before the sender paused";
+    EXPECT_EQ(expected, c.reply());
 }
 
 // Closes the client first, so the server's side of the connection is not the one
