@@ -6,6 +6,10 @@
 
 void serviceHandler(int client, unsigned char* message, unsigned length);
 
+// The size decimation the handlers give genSignal: a sample takes 2 bytes of the region
+// whatever the decimation, so the size check counts only the waveform's bytes.
+inline constexpr unsigned kSizeDecimation = 1;
+
 // One client until it disconnects: the first message of every command (at most 1024
 // bytes of `buffer`) to serviceHandler.
 void serve_client(int client, unsigned char* buffer, size_t size);

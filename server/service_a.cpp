@@ -52,7 +52,7 @@ void upload(int client, unsigned char* message, unsigned length) {
     }
     // An upload of 100 samples or fewer has no sample 100: it shows as 0.0.
     std::printf("Hello! %f\n", total > kShownSample ? samples[kShownSample] : 0.0f);
-    genSignal(samples, total, decimation, decimation);
+    genSignal(samples, total, decimation, kSizeDecimation);
     reply_played(client, message, end_length);
 }
 

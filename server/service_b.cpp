@@ -47,7 +47,7 @@ void upload(int client, unsigned char* message, unsigned length) {
     }
     // An empty upload still has its one cleared float: it shows as 0.0.
     std::printf("Hello! %f\n", samples[0]);
-    genSignal(samples, total, decimation, decimation);
+    genSignal(samples, total, decimation, kSizeDecimation);
     reply_played(client, message, end_length);
 }
 

@@ -40,7 +40,7 @@ void upload(int client, unsigned char* message, unsigned length) {
         reply(client, message, kAckChunk);
         stored += copied;
     }
-    genSignal(samples, total, decimation, decimation);
+    genSignal(samples, total, decimation, kSizeDecimation);
     reply_played(client, message, end_length);
 }
 

@@ -188,11 +188,12 @@ std::vector<uint8_t> session(const Build& build, const Input& in) {
 void serviceHandler(int client, unsigned char* message, unsigned length) { g_handler(client, message, length); }
 
 // The driver's contract as the handlers use it: a buffer of exactly the announced
-// samples (one float for none), readable throughout, owned by the driver from here.
-bool genSignal(float* samples, unsigned count, unsigned decimation, unsigned size_decimation) {
+// samples (one float for none), readable throughout, owned by the driver from here;
+// the size check counts no decimation.
+bool genSignal(float* samples, unsigned count, unsigned /*decimation*/, unsigned size_decimation) {
     require(samples != nullptr && __sanitizer_get_ownership(samples));
     require(__sanitizer_get_allocated_size(samples) == size_t{count == 0 ? 1u : count} * sizeof(float));
-    require(decimation == size_decimation);
+    require(size_decimation == 1);
     float sum = 0;
     for (unsigned k = 0; k < count; k++) sum += samples[k];
     g_sink = sum;

@@ -178,6 +178,41 @@ TEST(WaveServer, UnloadableCalibrationFailsTheUploadButRepliesOne) {
     EXPECT_EQ(0u, boardsim::reg_read(0, hk_reg::OUTPUT_N));
 }
 
+class WaveServerDecimation : public testing::TestWithParam<Build> {};
+
+// A sample takes 2 bytes of the region whatever the decimation: a waveform whose pages
+// fit the region plays whole at any decimation the generator accepts.
+TEST_P(WaveServerDecimation, WaveformThatFitsTheRegionPlaysWhole) {
+    struct Case {
+        uint32_t samples;
+        uint32_t decimation;
+    };
+    const Case cases[] = {{16384, 257}, {16384, 1000}, {16384, 65535}, {1048576, 8}};
+    lay_board();
+    ServerProcess s(GetParam().program);
+    ASSERT_TRUE(s.listening()) << s.err();
+    Client c;
+    ASSERT_TRUE(c.connected());
+    for (const Case& k : cases) {
+        SCOPED_TRACE(std::to_string(k.samples) + " samples at decimation " + std::to_string(k.decimation));
+        const std::vector<float> samples = ramp(k.samples, k.decimation);
+        upload(c, k.samples, k.decimation, samples, {k.samples});
+        expect_playing(2 * k.samples, k.decimation);
+        expect_window(samples);
+    }
+    hang_up(c, s);
+    // The minimum shown is the page-rounded size, and nothing is reduced.
+    const std::string out = s.out();
+    for (const uint32_t bytes : {32768u, 2097152u}) {
+        const std::string lines = "Buffer size: " + std::to_string(bytes) + "\nMinimum size: " + std::to_string(bytes) +
+                                  "\nReserved memory for OUT1 Start: 1000000 Size: ";
+        EXPECT_EQ(bytes == 32768u ? 3u : 1u, count_of(out, lines)) << lines << "\n--- in ---\n" << out;
+    }
+    EXPECT_EQ(std::string::npos, out.find("too large")) << out;
+}
+
+INSTANTIATE_TEST_SUITE_P(Builds, WaveServerDecimation, testing::ValuesIn(kBuilds), build_name);
+
 // N floats that cannot be allocated: every build acknowledges and drops the chunks
 // up to the end marker (one longer than any build's receive read to its end), replies
 // 1 without playing, and stays in step for the next command. Only a 32-bit size_t
